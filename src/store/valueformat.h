@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The value format of the data files: Windows-1252 text, one value per line end (CR LF), text
+// values in double quotes (a quote inside doubled), numbers with a decimal point.
+namespace store {
+
+QString decode1252(const QByteArray &bytes);
+// Characters the code page cannot hold become '?'.
+QByteArray encode1252(const QString &text);
+
+// Reads values one after another from a decoded file; at the end every value is empty.
+class ValueReader
+{
+public:
+    explicit ValueReader(QString text);
+    QString next();
+    bool atEnd() const;
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+};
+
+// Collects values for one file, each followed by CR LF.
+class ValueWriter
+{
+public:
+    void writeText(const QString &text);
+    void writeInteger(qint64 value);
+    void writeNumber(double value);
+    QByteArray bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
+// Plain decimal with a point, no exponent, at most 15 significant digits: 0.36, 12.36, 0, -1.
+QString formatNumber(double value);
+
+// The conversions of the reader: an empty or unreadable value gives the fallback.
+int toInteger(const QString &value, int fallback);
+double toNumber(const QString &value, double fallback);
+
+} // namespace store

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tariff {
+
+// Counts the seconds of a running call on the monotonic clock and says how many units complete.
+// The count follows the whole seconds elapsed since start(), so a late or stalled tick loses no
+// second and a change of the wall clock changes nothing.
+class Meter
+{
+public:
+    // Begins a call's count afresh: the next tick within the same second counts nothing.
+    void start(qint64 monotonicMs);
+
+    // Advances zaehler by every second elapsed since the previous tick and returns how many units
+    // completed on the way (each to be charged once). A count at or past sek completes the unit
+    // in progress even without a new second. Afterwards 0 <= zaehler() < sek.
+    int tick(qint64 monotonicMs, int sek);
+
+    // Whether the last tick counted at least one second.
+    bool countedSecond() const { return countedSecond_; }
+
+    void stop();
+    int zaehler() const { return zaehler_; }
+
+private:
+    qint64 startMs_ = 0;
+    qint64 secondsCounted_ = 0;
+    int zaehler_ = 0;
+    bool countedSecond_ = false;
+};
+
+// "noch: N Sekunden"
+QString countdownText(int sek, int zaehler);
+
+// Width of the unit bar in twips: 1920 - (1920 / sek) * (sek - zaehler), in that order.
+double barWidthTwips(int sek, int zaehler);
+
+// Adds preis to both amounts once per unit, as the units are charged one after another.
+void charge(double &kosten, double &monatgeb, double preis, int units);
+
+} // namespace tariff

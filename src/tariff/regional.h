@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+namespace tariff {
+
+// The separators of the user's regional settings that the shown texts use.
+struct Separators
+{
+    QString date;
+    QString time;
+    QString decimal;
+
+    static Separators of(const QLocale &locale);
+};
+
+// An amount in DM: "0.00" with the decimal separator, then " DM" ("0,36 DM").
+QString amountText(double dm, const QLocale &locale);
+
+// The date display of the header: "05.04.   1996".
+QString dateDisplay(QDate date);
+
+// The time display of the header: hour without leading zero, time separator, minutes ("9:05").
+QString timeDisplay(QTime time, const QLocale &locale);
+
+} // namespace tariff
