@@ -1,0 +1,20 @@
+#include "app/dialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+void MessageBoxDialogs::inform(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QStringLiteral("Wendrak"), text);
+}
+
+Dialogs::SaveChoice MessageBoxDialogs::saveFailed(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Wendrak"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton *retry = box.addButton(QStringLiteral("Wiederholen"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Ohne Speichern beenden"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    box.exec();
+    return box.clickedButton() == retry ? SaveChoice::retry : SaveChoice::discard;
+}

@@ -1,0 +1,43 @@
+#include "app/clock.h"
+#include "app/dialogs.h"
+#include "app/signalwatcher.h"
+#include "app/telgeb.h"
+#include "store/datafiles.h"
+#include "store/instancelock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSessionManager>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("wendrak"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
+    QApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
+
+    MessageBoxDialogs dialogs;
+    const QString directory = store::DataFiles::defaultDirectory();
+    QDir().mkpath(directory);
+    // Two copies on the same files would overwrite each other's data at exit.
+    store::InstanceLock lock(directory);
+    if (!lock.acquire()) {
+        dialogs.inform(nullptr, QStringLiteral("WENDRAK läuft bereits."));
+        return 1;
+    }
+
+    const SystemClock clock;
+    Telgeb telgeb(clock, dialogs, directory);
+    QObject::connect(&telgeb, &Telgeb::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    // Every ordinary end saves as "Beenden" does: the end of the desktop session and SIGTERM too.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &telgeb, &Telgeb::beenden);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &telgeb, &Telgeb::beenden);
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::beenden);
+
+    telgeb.show();
+    return app.exec();
+}

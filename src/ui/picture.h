@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace ui {
+
+// An image control: shows its picture at its top-left corner, unscaled. A click is reported.
+class Picture : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent, const QPixmap &picture = {});
+
+    void setPicture(const QPixmap &picture);
+    QPixmap picture() const { return pixmap(); }
+
+    // Gives this image the picture that source holds, as a copy of the same bitmap.
+    void copyPictureOf(const Picture &source) { setPicture(source.picture()); }
+    bool showsPictureOf(const Picture &source) const;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A lamp shows the lit or the unlit picture, copied from the two hidden images that hold them.
+class Lamp : public Picture
+{
+    Q_OBJECT
+public:
+    using Picture::Picture;
+};
+
+} // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace ui {
+
+// A field that shows text: it never takes the caret and the user cannot change it.
+class TextDisplay : public QLabel
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        QColor text = Qt::black;
+        QColor background = QColor(0xC0, 0xC0, 0xC0);
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        bool border = false;
+        bool wrap = false;
+    };
+
+    TextDisplay(QWidget *parent, const QString &text, const QFont &font, const Look &look);
+};
+
+// A multi-line text field without frame decoration of its own. A read-only one never takes the
+// caret; an editable one does, like any text field.
+class TextField : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        QColor text = Qt::black;
+        QColor background = Qt::white;
+        bool border = true;
+        bool scrollBar = false;
+        bool editable = true;
+    };
+
+    TextField(QWidget *parent, const QString &text, const QFont &font, const Look &look);
+};
+
+} // namespace ui

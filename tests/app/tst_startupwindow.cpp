@@ -1,0 +1,262 @@
+#include "windowfixture.h"
+
+#include "store/datafiles.h"
+#include "ui/textdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+// Start-up reads the four files, "Beenden" and every other ordinary end write them back.
+class StartupWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(german()); }
+
+    void firstStartWithoutFiles();
+    void notebookPreparation_data();
+    void notebookPreparation();
+    void threeStartsAddThreeLineBreaks();
+    void moreEntriesNamedThanStored();
+    void startInANewMonth();
+    void beendenWritesTheExactFiles();
+    void closingThroughTheFrameSaves();
+    void endingDuringACallWritesTheEndLine();
+    void unwritableFileIsReportedAndTheOthersWritten();
+    void unwritableDirectoryKeepsTheOldFiles();
+    void callAcrossMidnightAtTheEndOfAMonth();
+    void sinceDateOctoberToDecember_data();
+    void sinceDateOctoberToDecember();
+};
+
+static QByteArray read(const QString &dir, const QString &name)
+{
+    QFile file(QDir(dir).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+static void write(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(QDir(dir).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void StartupWindowTest::firstStartWithoutFiles()
+{
+    Window w;
+    QCOMPARE(w->notiz(0)->toPlainText(), QStringLiteral("Notizbuch\n\n"));
+    QCOMPARE(w->notiz(0)->textCursor().blockNumber(), 2);
+    QCOMPARE(w->liste1()->count(), 0);
+    QCOMPARE(w->telefonbuch().buchletzt(), -1);
+    QCOMPARE(w->n3()->text(), QStringLiteral("0,00 DM"));
+    QCOMPARE(w->n4()->text(), QStringLiteral("0,00 DM"));
+    QCOMPARE(w->ausl()->count(), 230);
+    w->clockTick();
+    QCOMPARE(w->mona()->text(), QStringLiteral("1.. 96"));
+    w->clockTick();
+    QCOMPARE(w->mona()->text(), QStringLiteral("1.3. 96"));
+    QCOMPARE(w->monat(), QStringLiteral("3"));
+}
+
+void StartupWindowTest::notebookPreparation_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a single line break") << QByteArray("\"\r\n\"\r\n") << "Notizbuch\n\n";
+    QTest::newRow("two letters") << QByteArray("\"ab\"\r\n") << "Notizbuch\n\n";
+    QTest::newRow("empty") << QByteArray("\"\"\r\n") << "Notizbuch\n\n";
+    QTest::newRow("three letters stay") << QByteArray("\"abc\"\r\n") << "abc\n";
+    QTest::newRow("the heading alone") << QByteArray("\"Notizbuch\"\r\n") << "Notizbuch\n\n";
+    QTest::newRow("a notebook with calls")
+        << QByteArray("\"Notizbuch\r\n\r\nStart: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM\r\n"
+                      "\r\n\"\r\n")
+        << "Notizbuch\n\nStart: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n\n";
+}
+
+void StartupWindowTest::notebookPreparation()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    write(dir.path(), store::DataFiles::notizen, file);
+    Window w(dir.path());
+    QCOMPARE(w->notiz(0)->toPlainText(), shown);
+    QVERIFY(w->notiz(0)->textCursor().atEnd());
+}
+
+void StartupWindowTest::threeStartsAddThreeLineBreaks()
+{
+    QTemporaryDir dir;
+    write(dir.path(), store::DataFiles::notizen, "\"Meine Notizen\"\r\n");
+    Window w(dir.path());
+    w.restart();
+    w.restart();
+    QCOMPARE(w->notiz(0)->toPlainText(), QStringLiteral("Meine Notizen\n\n\n"));
+    w->beenden();
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
+             QByteArray("\"Meine Notizen\r\n\r\n\r\n\"\r\n"));
+}
+
+void StartupWindowTest::moreEntriesNamedThanStored()
+{
+    QTemporaryDir dir;
+    write(dir.path(), store::DataFiles::teldat, "3\r\n\"3\"\r\n1.2\r\n");
+    write(dir.path(), store::DataFiles::telbucha, "\"Zoe\"\r\n\"Anna\"\r\n");
+    write(dir.path(), store::DataFiles::telbuchb, "\"0301\"\r\n");
+    Window w(dir.path());
+    QCOMPARE(w->liste1()->count(), 4);
+    QCOMPARE(w->liste1()->item(0)->text(), QString());
+    QCOMPARE(w->liste1()->item(1)->text(), QString());
+    QCOMPARE(w->liste1()->item(2)->text(), QStringLiteral("Anna"));
+    QCOMPARE(w->telefonbuch().buchnummern(), QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
+    QCOMPARE(w->n4()->text(), QStringLiteral("1,20 DM"));
+}
+
+void StartupWindowTest::startInANewMonth()
+{
+    QTemporaryDir dir;
+    write(dir.path(), store::DataFiles::teldat, "-1\r\n\"2\"\r\n5\r\n");
+    Window w(dir.path());
+    QCOMPARE(w->n4()->text(), QStringLiteral("5,00 DM"));
+    w->clockTick();
+    QCOMPARE(w->monatgeb(), 0.0);
+    QCOMPARE(w->n4()->text(), QStringLiteral("5,00 DM"));
+    w->clockTick();
+    QCOMPARE(w->mona()->text(), QStringLiteral("1.3. 96"));
+    press(*w.w, 8);
+    w.clock.advance(100);
+    w->meterTick();
+    QCOMPARE(w->n4()->text(), QStringLiteral("0,12 DM"));
+}
+
+void StartupWindowTest::beendenWritesTheExactFiles()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w.clock.wall = QDateTime(QDate(1996, 3, 5), QTime(14, 7));
+    w->clockTick();
+    QSignalSpy finished(w.w.get(), &Telgeb::finished);
+    press(*w.w, 8);
+    for (int s = 0; s < 180; ++s) {
+        w.clock.advance(1000);
+        w->meterTick();
+    }
+    press(*w.w, 8);
+    press(*w.w, 10);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
+             QByteArray("\"Notizbuch\r\n\r\nStart: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM"
+                        "\r\n\r\n\"\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.36\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), QByteArray());
+    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
+    QVERIFY(w.dialogs.saveProblems.isEmpty());
+}
+
+void StartupWindowTest::closingThroughTheFrameSaves()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    w->close();
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen), QByteArray("\"Notizbuch\r\n\r\n\"\r\n"));
+}
+
+void StartupWindowTest::endingDuringACallWritesTheEndLine()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 8);
+    w.clock.advance(1500);
+    w->meterTick();
+    press(*w.w, 10);
+    QCOMPARE(w->gespraech(), 0);
+    QVERIFY(read(dir.path(), store::DataFiles::notizen)
+                .endsWith("Start: 06.3.96  10:00\r\nEnde: 10:00      0,12 DM\r\n\r\n\"\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.12\r\n"));
+}
+
+void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
+{
+    QTemporaryDir dir;
+    // A directory where a data file belongs cannot be replaced, whoever we are.
+    QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::telbucha));
+    Window w(dir.path());
+    w->clockTick();
+    w.dialogs.answers = {Dialogs::SaveChoice::retry, Dialogs::SaveChoice::discard};
+    press(*w.w, 10);
+    QCOMPARE(w.dialogs.saveProblems.size(), 2);
+    QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::telbucha));
+    QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
+}
+
+void StartupWindowTest::unwritableDirectoryKeepsTheOldFiles()
+{
+    if (::geteuid() == 0)
+        QSKIP("permissions do not stop root from writing");
+    QTemporaryDir dir;
+    const QByteArray teldat("0\r\n\"3\"\r\n1.2\r\n");
+    write(dir.path(), store::DataFiles::teldat, teldat);
+    write(dir.path(), store::DataFiles::telbucha, "\"Anna\"\r\n");
+    write(dir.path(), store::DataFiles::telbuchb, "\"0301\"\r\n");
+    Window w(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    press(*w.w, 10);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(w.dialogs.saveProblems.size(), 1);
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), teldat);
+    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), QByteArray("\"Anna\"\r\n"));
+}
+
+void StartupWindowTest::callAcrossMidnightAtTheEndOfAMonth()
+{
+    Window w;
+    w.clock.wall = QDateTime(QDate(1996, 3, 31), QTime(23, 59, 0)); // Sunday night: 240 s
+    w->clockTick();
+    press(*w.w, 8);
+    QCOMPARE(w->monatgeb(), 0.12);
+    for (int s = 0; s < 300; ++s) {
+        w.clock.advance(1000);
+        w->meterTick();
+        w->clockTick();
+    }
+    // The unit charged before midnight went with March; the one after it opens April.
+    QCOMPARE(w->monat(), QStringLiteral("4"));
+    QCOMPARE(w->kosten(), 0.24);
+    QCOMPARE(w->monatgeb(), 0.12);
+    QCOMPARE(w->mona()->text(), QStringLiteral("1.4. 96"));
+}
+
+void StartupWindowTest::sinceDateOctoberToDecember_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("October") << 10 << "1.10. 96";
+    QTest::newRow("November") << 11 << "1.11. 96";
+    QTest::newRow("December") << 12 << "1.12. 96";
+}
+
+void StartupWindowTest::sinceDateOctoberToDecember()
+{
+    QFETCH(int, month);
+    QFETCH(QString, text);
+    Window w;
+    w.clock.wall = QDateTime(QDate(1996, month, 15), QTime(12, 0));
+    w->clockTick();
+    w->clockTick();
+    QCOMPARE(w->mona()->text(), text);
+}
+
+QTEST_MAIN(StartupWindowTest)
+#include "tst_startupwindow.moc"

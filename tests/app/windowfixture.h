@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/clock.h"
+#include "app/dialogs.h"
+#include "app/telgeb.h"
+#include "ui/picture.h"
+#include "ui/picturebutton.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A clock the test moves by hand.
+class ManualClock final : public Clock
+{
+public:
+    QDateTime now() const override { return wall; }
+    qint64 monotonicMs() const override { return mono; }
+
+    // Moves both clocks on.
+    void advance(qint64 ms)
+    {
+        wall = wall.addMSecs(ms);
+        mono += ms;
+    }
+
+    QDateTime wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
+    qint64 mono = 1'000'000;
+};
+
+// Records what the window tells the user and answers its questions as told.
+class RecordingDialogs final : public Dialogs
+{
+public:
+    void inform(QWidget *, const QString &text) override { informed << text; }
+    SaveChoice saveFailed(QWidget *, const QString &text) override
+    {
+        saveProblems << text;
+        return answers.isEmpty() ? SaveChoice::discard : answers.takeFirst();
+    }
+
+    QStringList informed;
+    QStringList saveProblems;
+    QList<SaveChoice> answers;
+};
+
+// A main window on a temporary data directory, with the real timers stopped: the test ticks.
+struct Window
+{
+    explicit Window(const QString &directory) : dir(directory) { open(); }
+    Window() : Window(QString()) {}
+
+    void open()
+    {
+        const QString path = dir.isEmpty() ? tmp.path() : dir;
+        w = std::make_unique<Telgeb>(clock, dialogs, path);
+        w->zeit1()->stop();
+        w->show();
+    }
+
+    // "Beenden", then start again on the same files.
+    void restart()
+    {
+        w->beenden();
+        w.reset();
+        open();
+    }
+
+    QString path() const { return dir.isEmpty() ? tmp.path() : dir; }
+    Telgeb *operator->() const { return w.get(); }
+
+    QTemporaryDir tmp;
+    QString dir;
+    ManualClock clock;
+    RecordingDialogs dialogs;
+    std::unique_ptr<Telgeb> w;
+};
+
+inline void press(Telgeb &w, int button)
+{
+    QTest::mouseClick(w.t(button)->label(), Qt::LeftButton);
+}
+
+inline void press(ui::PictureButton *button)
+{
+    QTest::mouseClick(button->label(), Qt::LeftButton);
+}
+
+inline bool lit(const Telgeb &w, int lamp) { return w.a(lamp)->showsPictureOf(*w.a9()); }
+inline bool unlit(const Telgeb &w, int lamp) { return w.a(lamp)->showsPictureOf(*w.a8()); }
+
+// The lamps a1 to a7 as a text of L (lit) and D (dark), e.g. "LDDDDDD".
+inline QString lamps(const Telgeb &w)
+{
+    QString s;
+    for (int i = 1; i <= 7; ++i)
+        s += lit(w, i) ? u'L' : (unlit(w, i) ? u'D' : u'?');
+    return s;
+}
+
+// Which view the centre panel shows: the topmost visible one of the stack.
+inline QString seenView(const Telgeb &w)
+{
+    if (!w.notiz(2)->isHidden())
+        return QStringLiteral("welcome");
+    if (!w.ausl()->isHidden())
+        return QStringLiteral("countries");
+    if (!w.notiz(0)->isHidden())
+        return QStringLiteral("notebook");
+    return QStringLiteral("phonebook");
+}
+
+inline QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
