@@ -1,0 +1,236 @@
+#include "book/phonebook.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sorted list as the window keeps it: each name inserted where sortedPosition puts it.
+QStringList sortedList(const QStringList &names)
+{
+    QStringList rows;
+    for (const QString &name : names)
+        rows.insert(sortedPosition(rows, name), name);
+    return rows;
+}
+
+} // namespace
+
+class PhoneBookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberStaysAsTyped();
+    void entriesKeepOrderOfEntryWhileTheListSorts();
+    void lookupIsExactAndCaseSensitive();
+    void sameNameShowsTheLastEntered();
+    void removingASharedNameRemovesTheLastEntered();
+    void emptyNameAndNumberAreAnEntry();
+    void identicalEntriesAreKeptApart();
+    void removingTheOnlyEntryLeavesAnEmptyBook();
+    void removingInTheMiddleKeepsTheNumbers();
+    void removingAnUnknownNameChangesNothing();
+    void the502ndEntryIsRefused();
+    void storedLists_data();
+    void storedLists();
+    void sortedPosition_data();
+    void sortedPosition();
+};
+
+void PhoneBookTest::numberStaysAsTyped()
+{
+    PhoneBook book;
+    QVERIFY(book.add(u"Müller"_s, u"0221 4711"_s));
+    QCOMPARE(book.lookup(u"Müller"_s), u"0221 4711"_s);
+    QCOMPARE(book.buchletzt(), 0);
+}
+
+void PhoneBookTest::entriesKeepOrderOfEntryWhileTheListSorts()
+{
+    PhoneBook book;
+    book.add(u"Zoe"_s, u"1"_s);
+    book.add(u"Anna"_s, u"2"_s);
+    QCOMPARE(book.buchnamen(), (QStringList{u"Zoe"_s, u"Anna"_s}));
+    QCOMPARE(book.buchnummern(), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(sortedList(book.buchnamen()), (QStringList{u"Anna"_s, u"Zoe"_s}));
+}
+
+void PhoneBookTest::lookupIsExactAndCaseSensitive()
+{
+    PhoneBook book;
+    book.add(u"Meier"_s, u"1"_s);
+    QCOMPARE(book.lookup(u"meier"_s), std::nullopt);
+    QCOMPARE(book.lookup(u"Meier "_s), std::nullopt);
+    QCOMPARE(book.lookup(u"Meier"_s), u"1"_s);
+}
+
+void PhoneBookTest::sameNameShowsTheLastEntered()
+{
+    PhoneBook book;
+    book.add(u"Meier"_s, u"1"_s);
+    book.add(u"Schulz"_s, u"3"_s);
+    book.add(u"Meier"_s, u"2"_s);
+    QCOMPARE(book.lookup(u"Meier"_s), u"2"_s);
+}
+
+void PhoneBookTest::removingASharedNameRemovesTheLastEntered()
+{
+    PhoneBook book;
+    book.add(u"Meier"_s, u"1"_s);
+    book.add(u"Meier"_s, u"2"_s);
+    QVERIFY(book.remove(u"Meier"_s));
+    QCOMPARE(book.buchnummern(), QStringList{u"1"_s});
+    QCOMPARE(book.lookup(u"Meier"_s), u"1"_s);
+}
+
+void PhoneBookTest::emptyNameAndNumberAreAnEntry()
+{
+    PhoneBook book;
+    book.add(u"Zoe"_s, u"1"_s);
+    QVERIFY(book.add(QString(), QString()));
+    QCOMPARE(book.size(), 2);
+    QCOMPARE(book.lookup(QString()), QString());
+    QCOMPARE(sortedList(book.buchnamen()), (QStringList{QString(), u"Zoe"_s}));
+}
+
+void PhoneBookTest::identicalEntriesAreKeptApart()
+{
+    PhoneBook book;
+    book.add(u"Anna"_s, u"030 123"_s);
+    book.add(u"Anna"_s, u"030 123"_s);
+    QCOMPARE(book.size(), 2);
+    QVERIFY(book.remove(u"Anna"_s));
+    QCOMPARE(book.buchnamen(), QStringList{u"Anna"_s});
+    QCOMPARE(book.lookup(u"Anna"_s), u"030 123"_s);
+}
+
+void PhoneBookTest::removingTheOnlyEntryLeavesAnEmptyBook()
+{
+    PhoneBook book;
+    book.add(u"Anna"_s, u"1"_s);
+    QVERIFY(book.remove(u"Anna"_s));
+    QCOMPARE(book.buchletzt(), -1);
+    QVERIFY(book.buchnamen().isEmpty());
+    QVERIFY(book.buchnummern().isEmpty());
+    QCOMPARE(book.lookup(u"Anna"_s), std::nullopt);
+}
+
+void PhoneBookTest::removingInTheMiddleKeepsTheNumbers()
+{
+    PhoneBook book;
+    book.add(u"Anna"_s, u"1"_s);
+    book.add(u"Bernd"_s, u"2"_s);
+    book.add(u"Clara"_s, u"3"_s);
+    book.add(u"Dora"_s, u"4"_s);
+    QVERIFY(book.remove(u"Bernd"_s));
+    QCOMPARE(book.buchletzt(), 2);
+    QCOMPARE(book.buchnamen(), (QStringList{u"Anna"_s, u"Clara"_s, u"Dora"_s}));
+    QCOMPARE(book.buchnummern(), (QStringList{u"1"_s, u"3"_s, u"4"_s}));
+
+    // As after a restart: the stored lists give the same book.
+    const PhoneBook reloaded(book.buchnamen(), book.buchnummern());
+    QCOMPARE(reloaded.lookup(u"Clara"_s), u"3"_s);
+    QCOMPARE(reloaded.lookup(u"Dora"_s), u"4"_s);
+    QCOMPARE(reloaded.lookup(u"Bernd"_s), std::nullopt);
+}
+
+void PhoneBookTest::removingAnUnknownNameChangesNothing()
+{
+    PhoneBook book;
+    book.add(u"Anna"_s, u"1"_s);
+    QVERIFY(!book.remove(u"anna"_s));
+    QCOMPARE(book.buchnamen(), QStringList{u"Anna"_s});
+    QCOMPARE(book.buchnummern(), QStringList{u"1"_s});
+}
+
+void PhoneBookTest::the502ndEntryIsRefused()
+{
+    PhoneBook book;
+    for (int i = 0; i < PhoneBook::capacity; ++i)
+        QVERIFY(book.add(u"Name %1"_s.arg(i), QString::number(i)));
+    QVERIFY(book.isFull());
+    QCOMPARE(book.buchletzt(), 500);
+
+    const PhoneBook before = book;
+    QVERIFY(!book.add(u"Zuviel"_s, u"0"_s));
+    QCOMPARE(book.buchnamen(), before.buchnamen());
+    QCOMPARE(book.buchnummern(), before.buchnummern());
+    QCOMPARE(book.lookup(u"Zuviel"_s), std::nullopt);
+
+    // Removing one makes room again.
+    QVERIFY(book.remove(u"Name 7"_s));
+    QVERIFY(book.add(u"Zuviel"_s, u"0"_s));
+    QCOMPARE(book.buchletzt(), 500);
+}
+
+void PhoneBookTest::storedLists_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("expectedNames");
+    QTest::addColumn<QStringList>("expectedNumbers");
+
+    const QStringList ab{u"Anna"_s, u"Bernd"_s};
+    QTest::newRow("matching lists are taken as they are")
+        << ab << QStringList{u"1"_s, u"2"_s} << ab << QStringList{u"1"_s, u"2"_s};
+    QTest::newRow("missing numbers are empty")
+        << ab << QStringList{u"1"_s} << ab << QStringList{u"1"_s, QString()};
+    QTest::newRow("numbers without a name are dropped")
+        << ab << QStringList{u"1"_s, u"2"_s, u"3"_s} << ab << QStringList{u"1"_s, u"2"_s};
+    QTest::newRow("empty lists give an empty book")
+        << QStringList() << QStringList() << QStringList() << QStringList();
+
+    QStringList many;
+    for (int i = 0; i < 600; ++i)
+        many.append(QString::number(i));
+    QTest::newRow("entries past 501 are dropped")
+        << many << many << many.first(PhoneBook::capacity) << many.first(PhoneBook::capacity);
+}
+
+void PhoneBookTest::storedLists()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, expectedNames);
+    QFETCH(QStringList, expectedNumbers);
+    const PhoneBook book(names, numbers);
+    QCOMPARE(book.buchnamen(), expectedNames);
+    QCOMPARE(book.buchnummern(), expectedNumbers);
+    QCOMPARE(book.buchletzt(), int(expectedNames.size()) - 1);
+}
+
+void PhoneBookTest::sortedPosition_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qsizetype>("position");
+
+    const QStringList annaBerta{u"Anna"_s, u"Berta"_s};
+    QTest::newRow("into an empty list at the top") << QStringList() << u"Anna"_s << qsizetype(0);
+    QTest::newRow("Ärger stands with the A names") << annaBerta << u"Ärger"_s << qsizetype(1);
+    QTest::newRow("Zoe after lower-case anna")
+        << QStringList{u"anna"_s} << u"Zoe"_s << qsizetype(1);
+    QTest::newRow("lower-case bernd between Anna and Zoe")
+        << QStringList{u"Anna"_s, u"Zoe"_s} << u"bernd"_s << qsizetype(1);
+    QTest::newRow("Österreich with the O names, between Oma and Peter")
+        << QStringList{u"Oma"_s, u"Peter"_s} << u"Österreich"_s << qsizetype(1);
+    QTest::newRow("after rows equal but for case")
+        << QStringList{u"Anna"_s, u"anna"_s, u"Berta"_s} << u"ANNA"_s << qsizetype(2);
+    QTest::newRow("an empty name to the top") << annaBerta << QString() << qsizetype(0);
+    QTest::newRow("an empty name after other empty rows")
+        << QStringList{QString(), u"Anna"_s} << QString() << qsizetype(1);
+    QTest::newRow("to the end after the last") << annaBerta << u"Zoe"_s << qsizetype(2);
+}
+
+void PhoneBookTest::sortedPosition()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, name);
+    QFETCH(qsizetype, position);
+    QCOMPARE(::sortedPosition(rows, name), position);
+}
+
+QTEST_APPLESS_MAIN(PhoneBookTest)
+#include "tst_phonebook.moc"
