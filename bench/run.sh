@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ built in the given build directory (default: build).
+# Figures are ratios against a baseline measured in the same run; quote medians.
+set -euo pipefail
+build=${1:-build}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for bench in bench_tariff bench_store bench_window; do
+    if [ -x "$build/bench/$bench" ]; then
+        echo "== $bench"
+        "$build/bench/$bench"
+    fi
+done
+if [ -x "$build/bench/bench_window" ]; then
+    echo "== bench_window --call (10 s)"
+    "$build/bench/bench_window" --call
+fi
