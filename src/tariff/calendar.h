@@ -9,9 +9,23 @@
 // Day type and tariff period of a moment. Pure functions: the caller reads the clock once.
 namespace tariff {
 
-enum class Tagart { werktag, ruhetag };
+enum class Tagart
+{
+    werktag,
+    ruhetag
+};
 
-enum class Tarifzeit { normal, nacht, spaetnacht, vormittag, nachmittag, tagsueber, ruhenormal, ruhenacht };
+enum class Tarifzeit
+{
+    normal,
+    nacht,
+    spaetnacht,
+    vormittag,
+    nachmittag,
+    tagsueber,
+    ruhenormal,
+    ruhenacht
+};
 
 // The ten holiday dates as "dd.MM", the same in every year.
 const QStringList &feiertage();

@@ -17,11 +17,14 @@ public:
     // Advances zaehler by every second elapsed since the previous tick and returns how many units
     // completed on the way (each to be charged once). A count at or past sek completes the unit
     // in progress even without a new second. Afterwards 0 <= zaehler() < sek.
+    // Outside a call (before start(), after stop()) a tick counts nothing; with sek <= 0 it
+    // counts nothing either and leaves the seconds for the next tick with a real length.
     int tick(qint64 monotonicMs, int sek);
 
     // Whether the last tick counted at least one second.
     bool countedSecond() const { return countedSecond_; }
 
+    // Ends the call: zaehler back to 0, so the next call begins with a full unit.
     void stop();
     int zaehler() const { return zaehler_; }
 
@@ -30,12 +33,14 @@ private:
     qint64 secondsCounted_ = 0;
     int zaehler_ = 0;
     bool countedSecond_ = false;
+    bool running_ = false;
 };
 
 // "noch: N Sekunden"
 QString countdownText(int sek, int zaehler);
 
-// Width of the unit bar in twips: 1920 - (1920 / sek) * (sek - zaehler), in that order.
+// Width of the unit bar in twips: 1920 - (1920 / sek) * (sek - zaehler), in that order; 0 for
+// sek <= 0.
 double barWidthTwips(int sek, int zaehler);
 
 // Adds preis to both amounts once per unit, as the units are charged one after another.
