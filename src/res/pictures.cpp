@@ -1,0 +1,18 @@
+#include "pictures.h"
+
+#include <QString>
+
+using namespace Qt::StringLiterals;
+
+QPixmap picture(QStringView name)
+{
+    return QPixmap(u":/pictures/"_s + name + u".png"_s);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {32, 128, 256})
+        icon.addFile(u":/icons/wendrak-%1.png"_s.arg(size), QSize(size, size));
+    return icon;
+}
