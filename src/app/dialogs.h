@@ -8,7 +8,11 @@ class QWidget;
 class Dialogs
 {
 public:
-    enum class SaveChoice { retry, discard };
+    enum class SaveChoice
+    {
+        retry,
+        discard
+    };
 
     virtual ~Dialogs() = default;
     virtual void inform(QWidget *parent, const QString &text) = 0;

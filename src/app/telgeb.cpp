@@ -74,12 +74,11 @@ ui::PictureButton *makeSmallButton(QWidget *parent, const QString &caption, QRec
 
 } // namespace
 
-Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory,
-               QWidget *parent)
+Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), files_(dataDirectory)
 {
     setWindowTitle(QStringLiteral("Wendrak"));
-    setWindowIcon(QIcon(pictures::picture(u"wendrak-icon")));
+    setWindowIcon(programIcon());
     setObjectName(QStringLiteral("telgeb"));
     QPalette p = palette();
     p.setColor(QPalette::Window, grey);
@@ -109,12 +108,18 @@ Telgeb::~Telgeb()
         delete info_.data();
 }
 
-ui::Picture *Telgeb::a8() const { return a8_; }
-ui::Picture *Telgeb::a9() const { return a9_; }
+ui::Picture *Telgeb::a8() const
+{
+    return a8_;
+}
+ui::Picture *Telgeb::a9() const
+{
+    return a9_;
+}
 
 void Telgeb::buildHeader()
 {
-    auto *anzeige5 = new ui::Picture(this, pictures::picture(u"telephone"));
+    auto *anzeige5 = new ui::Picture(this, ::picture(u"telephone"));
     place(anzeige5, 1200, 240, 495, 405);
 
     const QFont big = ui::font(ui::FontSize::huge, ui::Weight::bold);
@@ -123,9 +128,9 @@ void Telgeb::buildHeader()
     n5b_ = new ui::TextDisplay(this, {}, big, displayLook(darkGrey, grey));
     place(n5b_, 5700, 210, 1470, 555);
 
-    auto *anzeige1 = new ui::Picture(this, pictures::picture(u"colourband"));
+    auto *anzeige1 = new ui::Picture(this, ::picture(u"colourband"));
     place(anzeige1, 840, 780, 8085, 105);
-    auto *anzeige2 = new ui::Picture(this, pictures::picture(u"separator"));
+    auto *anzeige2 = new ui::Picture(this, ::picture(u"separator"));
     place(anzeige2, 360, 1170, 8805, 60);
 
     struct Line
@@ -135,7 +140,7 @@ void Telgeb::buildHeader()
     for (const Line line : {Line{360, 1470, 315}, Line{2520, 1470, 135}, Line{6360, 1470, 135},
                             Line{9180, 1440, 135}}) {
         auto *panel = new ui::Panel(this);
-        panel->setPicture(pictures::picture(u"vline"));
+        panel->setPicture(::picture(u"vline"));
         place(panel, line.x, line.y, line.width, 4185);
     }
 }
@@ -173,11 +178,12 @@ void Telgeb::buildButtons()
         button->label()->setObjectName(QStringLiteral("c%1").arg(i + 1));
         place(button, b.x, b.y, b.width, b.height);
         if (b.face)
-            button->setPicture(pictures::picture(b.face));
+            button->setPicture(::picture(b.face));
         t_[i] = button;
     }
     for (int n = 1; n <= 4; ++n)
-        connect(t(n)->label(), &ui::CaptionLabel::clicked, this, [this, n] { zoneButtonPressed(n); });
+        connect(t(n)->label(), &ui::CaptionLabel::clicked, this,
+                [this, n] { zoneButtonPressed(n); });
     connect(t(5)->label(), &ui::CaptionLabel::clicked, this, &Telgeb::auslandPressed);
     connect(t(6)->label(), &ui::CaptionLabel::clicked, this, &Telgeb::telefonbuchPressed);
     connect(t(7)->label(), &ui::CaptionLabel::clicked, this, &Telgeb::notizenPressed);
@@ -188,10 +194,10 @@ void Telgeb::buildButtons()
 
 void Telgeb::buildLamps()
 {
-    a9_ = new ui::Picture(this, pictures::picture(u"lamp-lit"));
+    a9_ = new ui::Picture(this, ::picture(u"lamp-lit"));
     place(a9_, 3420, 6630, 150, 150);
     a9_->hide();
-    a8_ = new ui::Picture(this, pictures::picture(u"lamp-unlit"));
+    a8_ = new ui::Picture(this, ::picture(u"lamp-unlit"));
     place(a8_, 3660, 6630, 150, 150);
     a8_->hide();
 
@@ -212,11 +218,19 @@ void Telgeb::buildLamps()
                                               {8160, 345},
                                               {8280, 1680},
                                               {8580, 1680}}};
-    const std::array<const char *, 13> meanings{
-        "Lampe City",   "Lampe Region 50", "Lampe Region 200", "Lampe Fern",
-        "Lampe Ausland", "Lampe Telefonbuch", "Lampe Notizen", "",
-        "",             "Zierlampe links", "Zierlampe rechts", "Gesprächslampe links",
-        "Gesprächslampe rechts"};
+    const std::array<const char *, 13> meanings{"Lampe City",
+                                                "Lampe Region 50",
+                                                "Lampe Region 200",
+                                                "Lampe Fern",
+                                                "Lampe Ausland",
+                                                "Lampe Telefonbuch",
+                                                "Lampe Notizen",
+                                                "",
+                                                "",
+                                                "Zierlampe links",
+                                                "Zierlampe rechts",
+                                                "Gesprächslampe links",
+                                                "Gesprächslampe rechts"};
     for (int i = 1; i <= 13; ++i) {
         if (i == 8 || i == 9) {
             a_[i - 1] = nullptr;
@@ -242,7 +256,7 @@ void Telgeb::buildCentrePanel()
 
     // The frame pictures lie beneath all views, so they come first.
     auto framePicture = [this](QStringView name, int x, int y, int w, int h) {
-        auto *picture = new ui::Picture(bild15_, pictures::picture(name));
+        auto *picture = new ui::Picture(bild15_, ::picture(name));
         place(picture, x, y, toTwips(w), toTwips(h));
     };
     framePicture(u"frame-top", 345, 135, 203, 10);
@@ -275,8 +289,8 @@ void Telgeb::buildCentrePanel()
     ui::TextField::Look welcomeLook;
     welcomeLook.scrollBar = true;
     welcomeLook.editable = false;
-    notiz2_ = new ui::TextField(bild15_, QStringLiteral("Willkommen zu WENDRAK!"), font,
-                                welcomeLook);
+    notiz2_ =
+        new ui::TextField(bild15_, QStringLiteral("Willkommen zu WENDRAK!"), font, welcomeLook);
     notiz2_->setObjectName(QStringLiteral("notiz2"));
     place(notiz2_, 360, 300, 3030, 3345);
 }
@@ -335,10 +349,10 @@ void Telgeb::buildDisplayColumn()
     place(boxes_[0], 6615, 2175, 2310, 795);
     place(boxes_[1], 6615, 3360, 2355, 810);
     place(boxes_[2], 6615, 4560, 2295, 810);
-    boxes_[0]->h1()->setPicture(pictures::picture(u"strip-top"));
-    boxes_[0]->h2()->setPicture(pictures::picture(u"strip-right"));
-    boxes_[0]->h3()->setPicture(pictures::picture(u"strip-bottom"));
-    boxes_[0]->h4()->setPicture(pictures::picture(u"strip-left"));
+    boxes_[0]->h1()->setPicture(::picture(u"strip-top"));
+    boxes_[0]->h2()->setPicture(::picture(u"strip-right"));
+    boxes_[0]->h3()->setPicture(::picture(u"strip-bottom"));
+    boxes_[0]->h4()->setPicture(::picture(u"strip-left"));
 
     // Bild19: the number display, and over it the unit bar while a call runs.
     auto *bild2 = new ui::Panel(boxes_[0], Qt::white, true);
@@ -392,9 +406,9 @@ void Telgeb::buildDisplayColumn()
 
 void Telgeb::buildFooter()
 {
-    auto *anzeige8 = new ui::Picture(this, pictures::picture(u"separator"));
+    auto *anzeige8 = new ui::Picture(this, ::picture(u"separator"));
     place(anzeige8, 360, 5880, 8805, 60);
-    anzeige3_ = new ui::Picture(this, pictures::picture(u"logo"));
+    anzeige3_ = new ui::Picture(this, ::picture(u"logo"));
     anzeige3_->setObjectName(QStringLiteral("Anzeige3"));
     anzeige3_->setAccessibleName(QStringLiteral("Logo"));
     place(anzeige3_, 930, 6060, 900, 690);
@@ -477,12 +491,20 @@ void Telgeb::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        // Where the window system adds its frame later, the deferred call corrects the size.
+        placeOnScreen();
         QTimer::singleShot(0, this, &Telgeb::placeOnScreen);
     }
 }
 
-void Telgeb::lampean(ui::Lamp *lamp) { lamp->copyPictureOf(*a9_); }
-void Telgeb::lampeaus(ui::Lamp *lamp) { lamp->copyPictureOf(*a8_); }
+void Telgeb::lampean(ui::Lamp *lamp)
+{
+    lamp->copyPictureOf(*a9_);
+}
+void Telgeb::lampeaus(ui::Lamp *lamp)
+{
+    lamp->copyPictureOf(*a8_);
+}
 
 void Telgeb::lightOnly(int lit, std::initializer_list<int> darkened)
 {
@@ -590,7 +612,10 @@ void Telgeb::endCall()
     meter_.stop();
 }
 
-void Telgeb::logoClicked() { notiz2_->show(); }
+void Telgeb::logoClicked()
+{
+    notiz2_->show();
+}
 
 void Telgeb::countryChosen(int row)
 {

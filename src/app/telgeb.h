@@ -2,6 +2,7 @@
 
 #include "book/phonebook.h"
 #include "countries/countrytable.h"
+#include "info/infowindow.h"
 #include "store/datafiles.h"
 #include "tariff/meter.h"
 
@@ -14,7 +15,6 @@
 
 class Clock;
 class Dialogs;
-class InfoWindow;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;

@@ -35,7 +35,7 @@ private slots:
     void notebookSurvivesARestart();
 };
 
-static void store(Window &w, const QString &name, const QString &number)
+static void storeEntry(Window &w, const QString &name, const QString &number)
 {
     press(*w.w, 6);
     press(w->bild1());
@@ -73,7 +73,7 @@ void BookWindowTest::storeAndLookUp()
     QVERIFY(!w->bild3()->isHidden());
     QCOMPARE(ui::twipsHeight(w->liste1()), 2370);
     QCOMPARE(w.w->focusWidget(), w->tn(0));
-    QTest::keyClicks(w->tn(0), QStringLiteral("Müller"));
+    w->tn(0)->setText(QStringLiteral("Müller"));
     QTest::keyClicks(w->tn(1), QStringLiteral("0221 / 12 34"));
     press(w->thinzu());
     QVERIFY(w->bild3()->isHidden());
@@ -86,10 +86,10 @@ void BookWindowTest::storeAndLookUp()
 void BookWindowTest::listIsSortedEntriesKeepTheirOrder()
 {
     Window w;
-    store(w, QStringLiteral("Zoe"), QStringLiteral("1"));
-    store(w, QStringLiteral("Anna"), QStringLiteral("2"));
-    store(w, QStringLiteral("Ärger"), QStringLiteral("3"));
-    store(w, QStringLiteral("anton"), QStringLiteral("4"));
+    storeEntry(w, QStringLiteral("Zoe"), QStringLiteral("1"));
+    storeEntry(w, QStringLiteral("Anna"), QStringLiteral("2"));
+    storeEntry(w, QStringLiteral("Ärger"), QStringLiteral("3"));
+    storeEntry(w, QStringLiteral("anton"), QStringLiteral("4"));
     QCOMPARE(rows(*w), QStringList({QStringLiteral("Anna"), QStringLiteral("anton"),
                                     QStringLiteral("Ärger"), QStringLiteral("Zoe")}));
     QCOMPARE(w->liste1()->count(), w->telefonbuch().buchletzt() + 1);
@@ -102,8 +102,8 @@ void BookWindowTest::listIsSortedEntriesKeepTheirOrder()
 void BookWindowTest::sameNameTwice()
 {
     Window w;
-    store(w, QStringLiteral("Meier"), QStringLiteral("1"));
-    store(w, QStringLiteral("Meier"), QStringLiteral("2"));
+    storeEntry(w, QStringLiteral("Meier"), QStringLiteral("1"));
+    storeEntry(w, QStringLiteral("Meier"), QStringLiteral("2"));
     clickRow(*w.w, 0);
     QCOMPARE(w->n2()->text(), QStringLiteral("2"));
     clickRow(*w.w, 1);
@@ -119,14 +119,14 @@ void BookWindowTest::sameNameTwice()
 void BookWindowTest::emptyFieldsAndRepeatedStore()
 {
     Window w;
-    store(w, QStringLiteral("Otto"), QStringLiteral("5"));
-    store(w, QString(), QString());
+    storeEntry(w, QStringLiteral("Otto"), QStringLiteral("5"));
+    storeEntry(w, QString(), QString());
     QCOMPARE(rows(*w).first(), QString());
     w->n2()->setText(QStringLiteral("x"));
     clickRow(*w.w, 0);
     QCOMPARE(w->n2()->text(), QString());
     // The fields keep their text, so storing again adds the same entry once more.
-    store(w, QStringLiteral("Otto"), QStringLiteral("5"));
+    storeEntry(w, QStringLiteral("Otto"), QStringLiteral("5"));
     press(w->bild1());
     press(w->thinzu());
     QCOMPARE(rows(*w), QStringList({QString(), QStringLiteral("Otto"), QStringLiteral("Otto"),
@@ -137,7 +137,7 @@ void BookWindowTest::emptyFieldsAndRepeatedStore()
 void BookWindowTest::removeTheOnlyEntryAndRestart()
 {
     Window w;
-    store(w, QStringLiteral("Anna"), QStringLiteral("1"));
+    storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
     clickRow(*w.w, 0);
     press(w->bild6());
     QCOMPARE(w->liste1()->count(), 0);
@@ -150,9 +150,9 @@ void BookWindowTest::removeTheOnlyEntryAndRestart()
 void BookWindowTest::removeInTheMiddleAndRestart()
 {
     Window w;
-    store(w, QStringLiteral("Berta"), QStringLiteral("2"));
-    store(w, QStringLiteral("Anna"), QStringLiteral("1"));
-    store(w, QStringLiteral("Carl"), QStringLiteral("3"));
+    storeEntry(w, QStringLiteral("Berta"), QStringLiteral("2"));
+    storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
+    storeEntry(w, QStringLiteral("Carl"), QStringLiteral("3"));
     clickRow(*w.w, rowOf(*w, QStringLiteral("Berta")));
     press(w->bild1());
     press(w->tweg()); // the entry panel's "entfernen" does the same as the one under the list
@@ -167,7 +167,7 @@ void BookWindowTest::removeInTheMiddleAndRestart()
 void BookWindowTest::removeWithoutSelectionDoesNothing()
 {
     Window w;
-    store(w, QStringLiteral("Anna"), QStringLiteral("1"));
+    storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
     press(w->bild6());
     press(w->bild1());
     press(w->tweg());
@@ -200,7 +200,7 @@ void BookWindowTest::the502ndEntryIsRefused()
     QVERIFY(store::DataFiles(dir.path()).save(full).isEmpty());
     Window w(dir.path());
     QCOMPARE(w->liste1()->count(), 501);
-    store(w, QStringLiteral("Zuviel"), QStringLiteral("9"));
+    storeEntry(w, QStringLiteral("Zuviel"), QStringLiteral("9"));
     QCOMPARE(w->liste1()->count(), 501);
     QCOMPARE(w->telefonbuch().buchletzt(), 500);
     QCOMPARE(w.dialogs.informed.size(), 1);
@@ -260,8 +260,7 @@ void BookWindowTest::typedTextStaysWhereItWasTyped()
     // Notizen leaves the caret where it was.
     QCOMPARE(w->notiz(0)->textCursor().position(), 6);
     press(*w.w, 8);
-    QCOMPARE(w->notiz(0)->toPlainText(),
-             QStringLiteral("NotiXYzbuch\n\nStart: 06.3.96  10:00\n"));
+    QCOMPARE(w->notiz(0)->toPlainText(), QStringLiteral("NotiXYzbuch\n\nStart: 06.3.96  10:00\n"));
 }
 
 void BookWindowTest::notebookSurvivesARestart()

@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "tariff/regional.h"
 #include "tariff/unitlength.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"

@@ -74,26 +74,36 @@ void MainWindowTest::modeButtons_data()
     QTest::addColumn<QString>("view");
     QTest::addColumn<int>("zone");
 
-    QTest::newRow("City") << QList<int>{1} << "LDDDDDD" << "notebook" << 1;
-    QTest::newRow("Region 50") << QList<int>{2} << "DLDDDDD" << "notebook" << 2;
-    QTest::newRow("Region 200") << QList<int>{3} << "DDLDDDD" << "notebook" << 3;
-    QTest::newRow("Fern") << QList<int>{4} << "DDDLDDD" << "notebook" << 4;
-    QTest::newRow("Ausland") << QList<int>{5} << "DDDDLDD" << "countries" << 5;
-    QTest::newRow("Telefonbuch") << QList<int>{6} << "DDDDDLD" << "phonebook" << 1;
-    QTest::newRow("Notizen") << QList<int>{7} << "DDDDDDL" << "notebook" << 1;
-    QTest::newRow("Telefonieren") << QList<int>{8} << "LDDDDDL" << "notebook" << 1;
-    QTest::newRow("Notizen then City keeps a7") << QList<int>{7, 1} << "LDDDDDL" << "notebook" << 1;
-    QTest::newRow("Telefonbuch then City keeps a6")
-        << QList<int>{6, 1} << "LDDDDLD" << "phonebook" << 1;
-    QTest::newRow("Telefonbuch then Notizen covers the list")
-        << QList<int>{6, 7} << "DDDDDDL" << "notebook" << 1;
-    QTest::newRow("Region 50 then Telefonbuch keeps the zone")
-        << QList<int>{2, 6} << "DDDDDLD" << "phonebook" << 2;
-    QTest::newRow("Ausland then Region 200 keeps the country list")
-        << QList<int>{5, 3} << "DDLDDDD" << "countries" << 3;
-    QTest::newRow("Ausland then Notizen") << QList<int>{5, 7} << "DDDDDDL" << "notebook" << 5;
-    QTest::newRow("Ausland then Telefonbuch")
-        << QList<int>{5, 6} << "DDDDDLD" << "phonebook" << 5;
+    QTest::newRow("City") << QList<int>{1} << "LDDDDDD"
+                          << "notebook" << 1;
+    QTest::newRow("Region 50") << QList<int>{2} << "DLDDDDD"
+                               << "notebook" << 2;
+    QTest::newRow("Region 200") << QList<int>{3} << "DDLDDDD"
+                                << "notebook" << 3;
+    QTest::newRow("Fern") << QList<int>{4} << "DDDLDDD"
+                          << "notebook" << 4;
+    QTest::newRow("Ausland") << QList<int>{5} << "DDDDLDD"
+                             << "countries" << 5;
+    QTest::newRow("Telefonbuch") << QList<int>{6} << "DDDDDLD"
+                                 << "phonebook" << 1;
+    QTest::newRow("Notizen") << QList<int>{7} << "DDDDDDL"
+                             << "notebook" << 1;
+    QTest::newRow("Telefonieren") << QList<int>{8} << "LDDDDDL"
+                                  << "notebook" << 1;
+    QTest::newRow("Notizen then City keeps a7") << QList<int>{7, 1} << "LDDDDDL"
+                                                << "notebook" << 1;
+    QTest::newRow("Telefonbuch then City keeps a6") << QList<int>{6, 1} << "LDDDDLD"
+                                                    << "phonebook" << 1;
+    QTest::newRow("Telefonbuch then Notizen covers the list") << QList<int>{6, 7} << "DDDDDDL"
+                                                              << "notebook" << 1;
+    QTest::newRow("Region 50 then Telefonbuch keeps the zone") << QList<int>{2, 6} << "DDDDDLD"
+                                                               << "phonebook" << 2;
+    QTest::newRow("Ausland then Region 200 keeps the country list") << QList<int>{5, 3} << "DDLDDDD"
+                                                                    << "countries" << 3;
+    QTest::newRow("Ausland then Notizen") << QList<int>{5, 7} << "DDDDDDL"
+                                          << "notebook" << 5;
+    QTest::newRow("Ausland then Telefonbuch") << QList<int>{5, 6} << "DDDDDLD"
+                                              << "phonebook" << 5;
 }
 
 void MainWindowTest::modeButtons()
@@ -188,18 +198,18 @@ void MainWindowTest::clockTick_data()
     const auto at = [](int y, int m, int d, int h, int min, int s = 0) {
         return QDateTime(QDate(y, m, d), QTime(h, min, s));
     };
-    QTest::newRow("5 April 1996 09:05, City")
-        << at(1996, 4, 5, 9, 5) << 1 << "05.04.   1996" << "9:05" << 150;
+    QTest::newRow("5 April 1996 09:05, City") << at(1996, 4, 5, 9, 5) << 1 << "05.04.   1996"
+                                              << "9:05" << 150;
     QTest::newRow("Tuesday 10:00, City") << at(1996, 3, 5, 10, 0) << 1 << "05.03.   1996"
                                          << "10:00" << 90;
-    QTest::newRow("weekday 21:30, Region 50")
-        << at(1996, 3, 6, 21, 30) << 2 << "06.03.   1996" << "21:30" << 60;
-    QTest::newRow("weekday 03:00, Region 50")
-        << at(1996, 3, 6, 3, 0) << 2 << "06.03.   1996" << "3:00" << 120;
+    QTest::newRow("weekday 21:30, Region 50") << at(1996, 3, 6, 21, 30) << 2 << "06.03.   1996"
+                                              << "21:30" << 60;
+    QTest::newRow("weekday 03:00, Region 50") << at(1996, 3, 6, 3, 0) << 2 << "06.03.   1996"
+                                              << "3:00" << 120;
     QTest::newRow("Sunday 03:00, Fern") << at(1996, 3, 10, 3, 0) << 4 << "10.03.   1996"
                                         << "3:00" << 25;
-    QTest::newRow("weekday 13:00, Region 200")
-        << at(1996, 3, 6, 13, 0) << 3 << "06.03.   1996" << "13:00" << 14;
+    QTest::newRow("weekday 13:00, Region 200") << at(1996, 3, 6, 13, 0) << 3 << "06.03.   1996"
+                                               << "13:00" << 14;
 }
 
 void MainWindowTest::clockTick()
@@ -334,7 +344,8 @@ void MainWindowTest::renderToPng()
     press(*w.w, 6);
     press(*w.w, 7);
     w->clockTick();
-    const QString path = QDir(QStringLiteral(WENDRAK_RENDER_DIR)).filePath(QStringLiteral("mainwindow.png"));
+    const QString path =
+        QDir(QStringLiteral(WENDRAK_RENDER_DIR)).filePath(QStringLiteral("mainwindow.png"));
     QVERIFY(w->grab().save(path));
     QVERIFY(QFile::exists(path));
 }

@@ -115,7 +115,8 @@ void StartupWindowTest::moreEntriesNamedThanStored()
     QCOMPARE(w->liste1()->item(0)->text(), QString());
     QCOMPARE(w->liste1()->item(1)->text(), QString());
     QCOMPARE(w->liste1()->item(2)->text(), QStringLiteral("Anna"));
-    QCOMPARE(w->telefonbuch().buchnummern(), QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
+    QCOMPARE(w->telefonbuch().buchnummern(),
+             QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
     QCOMPARE(w->n4()->text(), QStringLiteral("1,20 DM"));
 }
 

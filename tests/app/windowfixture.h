@@ -5,8 +5,10 @@
 #include "app/telgeb.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
 
 #include <QDateTime>
+#include <QListWidget>
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -72,6 +74,7 @@ struct Window
 
     QString path() const { return dir.isEmpty() ? tmp.path() : dir; }
     Telgeb *operator->() const { return w.get(); }
+    Telgeb &operator*() const { return *w; }
 
     QTemporaryDir tmp;
     QString dir;
@@ -90,8 +93,14 @@ inline void press(ui::PictureButton *button)
     QTest::mouseClick(button->label(), Qt::LeftButton);
 }
 
-inline bool lit(const Telgeb &w, int lamp) { return w.a(lamp)->showsPictureOf(*w.a9()); }
-inline bool unlit(const Telgeb &w, int lamp) { return w.a(lamp)->showsPictureOf(*w.a8()); }
+inline bool lit(const Telgeb &w, int lamp)
+{
+    return w.a(lamp)->showsPictureOf(*w.a9());
+}
+inline bool unlit(const Telgeb &w, int lamp)
+{
+    return w.a(lamp)->showsPictureOf(*w.a8());
+}
 
 // The lamps a1 to a7 as a text of L (lit) and D (dark), e.g. "LDDDDDD".
 inline QString lamps(const Telgeb &w)
@@ -114,4 +123,7 @@ inline QString seenView(const Telgeb &w)
     return QStringLiteral("phonebook");
 }
 
-inline QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
+inline QLocale german()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}

@@ -1,0 +1,198 @@
+// Start-up and tick costs of the main window, each against a baseline measured in the same run.
+//
+//   bench_window            start-up, clock tick, metering tick
+//   bench_window --call     the process's CPU use over 10 s of a running call with real timers
+
+#include "app/clock.h"
+#include "app/dialogs.h"
+#include "app/telgeb.h"
+#include "store/datafiles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchClock final : public Clock
+{
+public:
+    QDateTime now() const override { return wall; }
+    qint64 monotonicMs() const override { return mono; }
+    QDateTime wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
+    qint64 mono = 0;
+};
+
+class SilentDialogs final : public Dialogs
+{
+public:
+    void inform(QWidget *, const QString &) override {}
+    SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
+};
+
+// Waits until the widget has painted its first frame.
+class FirstPaint : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+double untilFirstFrameMs(const std::function<QWidget *()> &make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QWidget *widget = make();
+    FirstPaint watch;
+    widget->installEventFilter(&watch);
+    widget->show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    delete widget;
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+template <typename F> double microsecondsPerCall(int calls, F &&f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        f(i);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / calls;
+}
+
+void writeLargeData(const QString &dir)
+{
+    store::StoredData data;
+    QString notebook;
+    while (notebook.size() < 1'000'000)
+        notebook += QStringLiteral("Start: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM\r\n\r\n");
+    data.notiztext = notebook;
+    for (int i = 0; i < 501; ++i) {
+        data.buchnamen << QStringLiteral("Teilnehmer %1").arg(i);
+        data.buchnummern << QStringLiteral("0221 %1").arg(i * 7919);
+    }
+    data.buchletzt = 500;
+    data.monat = QStringLiteral("3");
+    store::DataFiles(dir).save(data);
+}
+
+int startUpAndTicks()
+{
+    BenchClock clock;
+    SilentDialogs dialogs;
+    QTemporaryDir empty;
+    QTemporaryDir full;
+    writeLargeData(full.path());
+    const QSize size(648, 488);
+    constexpr int runs = 15;
+
+    std::vector<double> bare, window, windowWithData;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(untilFirstFrameMs([&] {
+            auto *w = new QWidget;
+            w->resize(size);
+            return w;
+        }));
+        window.push_back(
+            untilFirstFrameMs([&] { return new Telgeb(clock, dialogs, empty.path()); }));
+        windowWithData.push_back(
+            untilFirstFrameMs([&] { return new Telgeb(clock, dialogs, full.path()); }));
+    }
+    const double baseline = median(bare);
+    std::printf("start-up to first frame (median of %d)\n", runs);
+    std::printf("  bare QWidget               %8.2f ms\n", baseline);
+    std::printf("  main window                %8.2f ms  %.2fx  (goal <= 2x)\n", median(window),
+                median(window) / baseline);
+    std::printf("  with 1 MB notebook, 501    %8.2f ms  %.2fx  (goal <= 3x)\n",
+                median(windowWithData), median(windowWithData) / baseline);
+
+    Telgeb w(clock, dialogs, empty.path());
+    w.zeit1()->stop();
+    w.show();
+    QCoreApplication::processEvents();
+    const double clockTick = microsecondsPerCall(20000, [&](int i) {
+        clock.wall = clock.wall.addMSecs(250);
+        (void)i;
+        w.clockTick();
+    });
+    std::printf("clock tick                   %8.2f us  (goal < 50 us)\n", clockTick);
+
+    w.zeit2()->stop();
+    w.callButtonPressed();
+    w.zeit2()->stop();
+    const double quietTick = microsecondsPerCall(20000, [&](int) { w.meterTick(); });
+    std::printf("metering tick, no new second %8.2f us  (goal < 20 us)\n", quietTick);
+    // Every tick a new second; in zone 5 with a 2-second unit every other tick charges.
+    w.countryChosen(36);
+    const double chargingTick = microsecondsPerCall(20000, [&](int) {
+        clock.mono += 1000;
+        w.meterTick();
+    });
+    std::printf("metering tick, new second    %8.2f us  (every other one charges)\n", chargingTick);
+    return 0;
+}
+
+int runningCall()
+{
+    const SystemClock clock;
+    SilentDialogs dialogs;
+    QTemporaryDir empty;
+    Telgeb w(clock, dialogs, empty.path());
+    w.show();
+    QCoreApplication::processEvents();
+    w.callButtonPressed();
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(10'000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    const double cpu = cpuSeconds() - before;
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    std::printf("running call: %.3f s CPU over %.1f s = %.2f %% of one core (goal < 1 %%)\n", cpu,
+                seconds, 100.0 * cpu / seconds);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (argc > 1 && qstrcmp(argv[1], "--call") == 0)
+        return runningCall();
+    return startUpAndTicks();
+}
