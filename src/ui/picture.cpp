@@ -12,7 +12,10 @@ Picture::Picture(QWidget *parent, const QPixmap &picture) : QLabel(parent)
         setPicture(picture);
 }
 
-void Picture::setPicture(const QPixmap &picture) { setPixmap(picture); }
+void Picture::setPicture(const QPixmap &picture)
+{
+    setPixmap(picture);
+}
 
 bool Picture::showsPictureOf(const Picture &source) const
 {

@@ -40,8 +40,7 @@ PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRec
 
 PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRect &labelTwips)
     : PictureButton(parent, caption, labelTwips, Look{})
-{
-}
+{}
 
 void PictureButton::setCaption(const QString &caption)
 {

@@ -2,8 +2,7 @@
 
 namespace ui {
 
-TextDisplay::TextDisplay(QWidget *parent, const QString &text, const QFont &font,
-                         const Look &look)
+TextDisplay::TextDisplay(QWidget *parent, const QString &text, const QFont &font, const Look &look)
     : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);

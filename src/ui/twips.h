@@ -17,10 +17,19 @@ constexpr int tw(double twips)
     return int(twips >= 0 ? twips / twipsPerPixel + 0.5 : twips / twipsPerPixel - 0.5);
 }
 
-constexpr int toTwips(int pixels) { return pixels * twipsPerPixel; }
+constexpr int toTwips(int pixels)
+{
+    return pixels * twipsPerPixel;
+}
 
-inline QPoint twPoint(int x, int y) { return {tw(x), tw(y)}; }
-inline QSize twSize(int width, int height) { return {tw(width), tw(height)}; }
+inline QPoint twPoint(int x, int y)
+{
+    return {tw(x), tw(y)};
+}
+inline QSize twSize(int width, int height)
+{
+    return {tw(width), tw(height)};
+}
 inline QRect twRect(int x, int y, int width, int height)
 {
     return {twPoint(x, y), twSize(width, height)};
@@ -37,6 +46,9 @@ inline void setTwipsHeight(QWidget *widget, int height)
     widget->resize(widget->width(), tw(height));
 }
 
-inline int twipsHeight(const QWidget *widget) { return toTwips(widget->height()); }
+inline int twipsHeight(const QWidget *widget)
+{
+    return toTwips(widget->height());
+}
 
 } // namespace ui
