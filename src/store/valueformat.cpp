@@ -1,0 +1,266 @@
+#include "valueformat.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace store {
+
+namespace {
+
+constexpr char16_t quote = u'"';
+constexpr char16_t comma = u',';
+constexpr char16_t cr = u'\r';
+constexpr char16_t lf = u'\n';
+constexpr char16_t space = u' ';
+
+constexpr auto codePage = "windows-1252";
+
+// ICU writes this substitute byte for every code point the code page cannot hold.
+constexpr char substitute = '\x1a';
+constexpr char16_t substituteChar = u'\x1a';
+
+QStringEncoder makeEncoder()
+{
+    // Stateless: a lone surrogate at the end is not held back for a next call.
+    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
+    Q_ASSERT(encoder.isValid());
+    return encoder;
+}
+
+// Calls f(index, length) for each code point of text; a surrogate pair is one code point.
+template <typename F> void forEachCodePoint(const QString &text, F f)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        f(i, length);
+        i += length;
+    }
+}
+
+// Replaces the substitutes that do not stand for a real U+001A with '?'. Each code point gives
+// one byte, so text and bytes run in step; where they do not, each code point is encoded alone.
+QByteArray markUnencodable(const QString &text, QByteArray bytes)
+{
+    qsizetype codePoints = 0;
+    forEachCodePoint(text, [&](qsizetype, qsizetype) { ++codePoints; });
+
+    if (codePoints == bytes.size()) {
+        qsizetype out = 0;
+        forEachCodePoint(text, [&](qsizetype in, qsizetype) {
+            if (bytes.at(out) == substitute && text.at(in) != substituteChar)
+                bytes[out] = '?';
+            ++out;
+        });
+        return bytes;
+    }
+
+    QByteArray result;
+    result.reserve(codePoints);
+    QStringEncoder encoder = makeEncoder();
+    forEachCodePoint(text, [&](qsizetype in, qsizetype length) {
+        const QStringView codePoint = QStringView(text).mid(in, length);
+        const QByteArray one = encoder.encode(codePoint);
+        encoder.resetState();
+        const bool held =
+            one.size() == 1 && (one.at(0) != substitute ||
+                                (codePoint.size() == 1 && codePoint.front() == substituteChar));
+        result += held ? one.at(0) : '?';
+    });
+    return result;
+}
+
+} // namespace
+
+QString decode1252(const QByteArray &bytes)
+{
+    QStringDecoder decoder(codePage);
+    Q_ASSERT(decoder.isValid());
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+QByteArray encode1252(const QString &text)
+{
+    QStringEncoder encoder = makeEncoder();
+    if (!encoder.isValid())
+        return text.toLatin1();
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    return markUnencodable(text, std::move(bytes));
+}
+
+ValueReader::ValueReader(QString text) : text_(std::move(text)) {}
+
+bool ValueReader::atEnd() const
+{
+    return pos_ >= text_.size();
+}
+
+QString ValueReader::next()
+{
+    while (pos_ < text_.size() && text_.at(pos_) == space)
+        ++pos_;
+    if (atEnd())
+        return {};
+    if (text_.at(pos_) == quote)
+        return readQuoted();
+    return readPlain();
+}
+
+QString ValueReader::readQuoted()
+{
+    const qsizetype size = text_.size();
+    ++pos_;
+    QString value;
+    for (;;) {
+        const qsizetype close = text_.indexOf(quote, pos_);
+        if (close < 0) {
+            // The file ends inside the value: keep what is there.
+            value += QStringView(text_).mid(pos_);
+            pos_ = size;
+            return value;
+        }
+        value += QStringView(text_).mid(pos_, close - pos_);
+        pos_ = close + 1;
+        if (pos_ >= size || text_.at(pos_) != quote)
+            break;
+        value += quote;
+        ++pos_;
+    }
+    // Whatever stands behind the closing quote is dropped, up to the comma or line end.
+    while (pos_ < size) {
+        const QChar c = text_.at(pos_++);
+        if (c == comma || c == lf)
+            break;
+    }
+    return value;
+}
+
+QString ValueReader::readPlain()
+{
+    const qsizetype size = text_.size();
+    qsizetype end = pos_;
+    while (end < size && text_.at(end) != comma && text_.at(end) != lf)
+        ++end;
+    qsizetype valueEnd = end;
+    if (end < size && text_.at(end) == lf && valueEnd > pos_ && text_.at(valueEnd - 1) == cr)
+        --valueEnd;
+    while (valueEnd > pos_ && text_.at(valueEnd - 1) == space)
+        --valueEnd;
+    QString value = text_.mid(pos_, valueEnd - pos_);
+    pos_ = end < size ? end + 1 : size;
+    return value;
+}
+
+void ValueWriter::writeText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QChar(quote), QStringLiteral("\"\""));
+    bytes_ += '"';
+    bytes_ += encode1252(quoted);
+    bytes_ += "\"\r\n";
+}
+
+void ValueWriter::writeInteger(qint64 value)
+{
+    bytes_ += QByteArray::number(value);
+    bytes_ += "\r\n";
+}
+
+void ValueWriter::writeNumber(double value)
+{
+    bytes_ += formatNumber(value).toLatin1();
+    bytes_ += "\r\n";
+}
+
+QString formatNumber(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return QStringLiteral("0");
+
+    // Rounded to 15 significant digits first: d.dddddddddddddde±x
+    constexpr int digitCount = 15;
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific, digitCount - 1);
+    const std::string_view text(buffer.data(), result.ptr - buffer.data());
+
+    const bool negative = text.front() == '-';
+    const auto mantissaStart = negative ? 1u : 0u;
+    const auto e = text.find('e');
+    std::string digits;
+    for (auto i = mantissaStart; i < e; ++i) {
+        if (text[i] != '.')
+            digits += text[i];
+    }
+    int exponent = 0;
+    const char *expBegin = text.data() + e + 1;
+    if (*expBegin == '+')
+        ++expBegin;
+    std::from_chars(expBegin, text.data() + text.size(), exponent);
+
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    // The decimal point stands behind digit number exponent + 1.
+    std::string plain;
+    const int pointAt = exponent + 1;
+    if (pointAt <= 0) {
+        plain = "0." + std::string(static_cast<size_t>(-pointAt), '0') + digits;
+    } else if (static_cast<size_t>(pointAt) >= digits.size()) {
+        plain = digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
+    } else {
+        plain = digits.substr(0, static_cast<size_t>(pointAt)) + '.' +
+                digits.substr(static_cast<size_t>(pointAt));
+    }
+    if (negative)
+        plain.insert(plain.begin(), '-');
+    return QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size()));
+}
+
+int toInteger(const QString &value, int fallback)
+{
+    const QString text = value.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return fallback;
+
+    // Saturates instead of failing, so a huge count still reads as a large number.
+    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return fallback;
+        magnitude = std::min(limit, magnitude * 10 + (c - u'0'));
+    }
+    const qint64 result = negative ? -magnitude : magnitude;
+    return int(std::clamp<qint64>(result, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+double toNumber(const QString &value, double fallback)
+{
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return fallback;
+    return number;
+}
+
+} // namespace store

@@ -11,7 +11,8 @@ QString decode1252(const QByteArray &bytes);
 // Characters the code page cannot hold become '?'.
 QByteArray encode1252(const QString &text);
 
-// Reads values one after another from a decoded file; at the end every value is empty.
+// Reads values one after another from a decoded file; at the end every value is empty. A line
+// ends with CR LF or a lone LF.
 class ValueReader
 {
 public:
@@ -20,6 +21,9 @@ public:
     bool atEnd() const;
 
 private:
+    QString readQuoted();
+    QString readPlain();
+
     QString text_;
     qsizetype pos_ = 0;
 };
@@ -38,9 +42,12 @@ private:
 };
 
 // Plain decimal with a point, no exponent, at most 15 significant digits: 0.36, 12.36, 0, -1.
+// NaN and infinities, which no total can be, are written as 0.
 QString formatNumber(double value);
 
-// The conversions of the reader: an empty or unreadable value gives the fallback.
+// The conversions of the reader: an empty or unreadable value gives the fallback, white space
+// around the number is ignored. toInteger saturates at the limits of int; toNumber takes no NaN
+// or infinity.
 int toInteger(const QString &value, int fallback);
 double toNumber(const QString &value, double fallback);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+namespace store {
+
+// Keeps a second copy of the program off the same data directory. The lock of a copy that
+// died is taken over; the lock is given up when this object goes.
+class InstanceLock
+{
+public:
+    static inline const QString lockFileName = QStringLiteral("wendrak.lock");
+
+    explicit InstanceLock(const QString &directory);
+    ~InstanceLock();
+
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // True when this copy now holds the directory; creates the directory when missing.
+    bool acquire();
+
+    bool isHeld() const { return lock_.isLocked(); }
+    QString filePath() const { return filePath_; }
+
+private:
+    QString directory_;
+    QString filePath_;
+    QLockFile lock_;
+};
+
+} // namespace store

@@ -1,0 +1,521 @@
+#include "store/datafiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+namespace store {
+// Lets QCOMPARE show what differs.
+char *toString(const StoredData &data)
+{
+    const auto cut = [](const QString &text) {
+        return text.size() > 80 ? text.left(80) + u"…"_s : text;
+    };
+    const QString text = u"{buchletzt %1, monat \"%2\", monatgeb %3, notiztext \"%4\" (%5 chars), "
+                         u"buchnamen [%6], buchnummern [%7]}"_s.arg(data.buchletzt)
+                             .arg(data.monat)
+                             .arg(data.monatgeb, 0, 'g', 17)
+                             .arg(cut(data.notiztext))
+                             .arg(data.notiztext.size())
+                             .arg(cut(data.buchnamen.join(u'|')), cut(data.buchnummern.join(u'|')));
+    return qstrdup(text.toUtf8().constData());
+}
+} // namespace store
+
+namespace {
+
+StoredData phoneBook(const QStringList &names, const QStringList &numbers)
+{
+    StoredData data;
+    data.buchletzt = int(names.size()) - 1;
+    data.buchnamen = names;
+    data.buchnummern = numbers;
+    return data;
+}
+
+StoredData fullPhoneBook()
+{
+    QStringList names;
+    QStringList numbers;
+    for (int i = 0; i < DataFiles::maxEntries; ++i) {
+        names.append(u"Teilnehmer %1, Straße %1"_s.arg(i));
+        numbers.append(u"0%1 / %2"_s.arg(30 + i).arg(i * 7919));
+    }
+    StoredData data = phoneBook(names, numbers);
+    data.monat = u"12"_s;
+    data.monatgeb = 3.6;
+    return data;
+}
+
+QStringList emptyTexts(int count)
+{
+    return QStringList(count, QString());
+}
+
+QByteArray randomBytes(QRandomGenerator &random, int maxLength)
+{
+    QByteArray bytes(int(random.bounded(maxLength + 1)), Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    // Often the bytes the format is made of, so the reader gets to its quotes and line ends.
+    for (char &b : bytes) {
+        if (random.bounded(3) == 0)
+            b = "\"\r\n, 0123-."[random.bounded(12)];
+    }
+    return bytes;
+}
+
+} // namespace
+
+class DataFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void byteExamples_data();
+    void byteExamples();
+    void roundTrip_data();
+    void roundTrip();
+    void tenMegabyteNotebookRoundTrip();
+    void stateFile_data();
+    void stateFile();
+    void bookFileShorterThanBuchletzt();
+    void bookFileLongerThanBuchletzt();
+    void readingOrder_data();
+    void readingOrder();
+    void missingFilesGiveDefaults();
+    void emptyFilesGiveDefaults();
+    void notebookEndingInsideQuotedValue();
+    void garbageLoadsSoundlyAndSurvivesSaving();
+
+    void saveCreatesMissingDirectory();
+    void diskFullHalfWayLeavesOldFileWhole();
+    void readOnlyDirectoryLeavesOldFilesWhole();
+    void fileThatIsADirectoryIsSkipped();
+    void directoryBelowARegularFileFailsEveryFile();
+    void retryWritesOnlyTheNamedFiles();
+    void defaultDirectoryIsPerUserDataDirectory();
+
+private:
+    QString path(const QString &fileName) const { return dir_->filePath(fileName); }
+    DataFiles files() const { return DataFiles(dir_->path()); }
+    void put(const QString &fileName, const QByteArray &bytes) const;
+    QByteArray bytesOf(const QString &fileName) const;
+    void putOldFiles() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void DataFilesTest::initTestCase()
+{
+    QCoreApplication::setApplicationName(u"wendrak"_s);
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void DataFilesTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void DataFilesTest::put(const QString &fileName, const QByteArray &bytes) const
+{
+    QFile file(path(fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray DataFilesTest::bytesOf(const QString &fileName) const
+{
+    QFile file(path(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+static const QByteArray oldNotizen = "\"alte Notizen\"\r\n";
+static const QByteArray oldTeldat = "1\r\n\"2\"\r\n4.8\r\n";
+static const QByteArray oldTelbucha = "\"Anna\"\r\n\"Bert\"\r\n";
+static const QByteArray oldTelbuchb = "\"0301\"\r\n\"0221\"\r\n";
+
+void DataFilesTest::putOldFiles() const
+{
+    put(DataFiles::notizen, oldNotizen);
+    put(DataFiles::teldat, oldTeldat);
+    put(DataFiles::telbucha, oldTelbucha);
+    put(DataFiles::telbuchb, oldTelbuchb);
+}
+
+void DataFilesTest::byteExamples_data()
+{
+    QTest::addColumn<StoredData>("data");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+
+    StoredData march = phoneBook(emptyTexts(5), emptyTexts(5));
+    march.monat = u"3"_s;
+    march.monatgeb = 12.36;
+    QTest::newRow("state file for five entries, March and 12.36 DM")
+        << march << DataFiles::teldat
+        << QByteArray::fromHex("34 0D 0A 22 33 22 0D 0A 31 32 2E 33 36 0D 0A");
+
+    StoredData fresh;
+    fresh.notiztext = u"Notizbuch\r\n\r\n"_s;
+    QTest::newRow("a new notebook")
+        << fresh << DataFiles::notizen << QByteArray("\"Notizbuch\r\n\r\n\"\r\n");
+    QTest::newRow("an empty notebook is two quotes")
+        << StoredData() << DataFiles::notizen << QByteArray("\"\"\r\n");
+    QTest::newRow("an empty phone book is -1 in the state file")
+        << StoredData() << DataFiles::teldat << QByteArray("-1\r\n\"\"\r\n0\r\n");
+    QTest::newRow("an empty phone book leaves the names file empty")
+        << StoredData() << DataFiles::telbucha << QByteArray();
+    QTest::newRow("an empty phone book leaves the numbers file empty")
+        << StoredData() << DataFiles::telbuchb << QByteArray();
+
+    const StoredData book = phoneBook({u"Müller"_s, QString()}, {u"0301"_s, u"12 \"34\""_s});
+    QTest::newRow("a name with ü is written with the byte FC")
+        << book << DataFiles::telbucha << QByteArray("\"M\xfcller\"\r\n\"\"\r\n");
+    QTest::newRow("numbers are texts, a quote in them doubled")
+        << book << DataFiles::telbuchb << QByteArray("\"0301\"\r\n\"12 \"\"34\"\"\"\r\n");
+}
+
+void DataFilesTest::byteExamples()
+{
+    QFETCH(StoredData, data);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(files().save(data).isEmpty());
+    QCOMPARE(bytesOf(fileName), bytes);
+}
+
+void DataFilesTest::roundTrip_data()
+{
+    QTest::addColumn<StoredData>("data");
+
+    StoredData notes;
+    notes.notiztext = u"Notizbuch\r\n\r\n06.03.96 10:15:00 Fern, 26 Sek.\r\n10:17:12 Kosten: "
+                      u"0,60 DM\r\n, ,,\r\n  eingerückt  \r\n\r\n"_s;
+    QTest::newRow("a notebook of several lines with commas") << notes;
+
+    StoredData umlauts = phoneBook({u"Jürgen Größ"_s, u"Ärztehaus"_s}, {u"0761 / 55"_s, u"€"_s});
+    umlauts.notiztext = u"Öffnungszeiten: Mo–Fr « 8 » Uhr – „Termin“ · ½ ¾ ß"_s;
+    QTest::newRow("umlauts and the other characters of the code page") << umlauts;
+
+    QTest::newRow("numbers with leading zeros and whatever was typed")
+        << phoneBook({u"A"_s, u"B"_s, u"C"_s}, {u"0049 30 123"_s, u"  089/12-34  "_s, u"00"_s});
+    QTest::newRow("empty names and numbers")
+        << phoneBook({QString(), u"B"_s, QString()}, {u"1"_s, QString(), QString()});
+
+    StoredData quotes = phoneBook({u"\"Chef\""_s}, {u"\""_s});
+    quotes.notiztext = u"Er sagte: \"Ruf an\", dann \"\"\r\n\"\r\n"_s;
+    quotes.monat = u"4"_s;
+    QTest::newRow("quotes in notes, names and numbers") << quotes;
+
+    QTest::newRow("a full phone book of 501 entries") << fullPhoneBook();
+
+    StoredData total;
+    total.monat = u"10"_s;
+    for (int unit = 0; unit < 4321; ++unit)
+        total.monatgeb += 0.12;
+    total.monatgeb = std::round(total.monatgeb * 100) / 100; // as read: to the cent
+    QTest::newRow("a month total of many units, October") << total;
+
+    QTest::newRow("nothing at all") << StoredData();
+}
+
+void DataFilesTest::roundTrip()
+{
+    QFETCH(StoredData, data);
+
+    QVERIFY(files().save(data).isEmpty());
+    QCOMPARE(files().load(), data);
+}
+
+void DataFilesTest::tenMegabyteNotebookRoundTrip()
+{
+    StoredData data;
+    const QString line = u"06.03.96 10:15:00 Gespräch mit \"Müller\", 0,36 DM\r\n"_s;
+    data.notiztext.reserve(10 * 1024 * 1024 + line.size());
+    while (data.notiztext.size() < 10 * 1024 * 1024)
+        data.notiztext += line;
+
+    QVERIFY(files().save(data).isEmpty());
+    QCOMPARE(files().load(), data);
+}
+
+void DataFilesTest::stateFile_data()
+{
+    QTest::addColumn<QByteArray>("teldat");
+    QTest::addColumn<int>("buchletzt");
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<double>("monatgeb");
+
+    QTest::newRow("as written") << QByteArray("4\r\n\"3\"\r\n12.36\r\n") << 4 << u"3"_s << 12.36;
+    QTest::newRow("0.12 with a zero before the point")
+        << QByteArray("0\r\n\"3\"\r\n0.12\r\n") << 0 << u"3"_s << 0.12;
+    QTest::newRow("0.12 without a zero before the point")
+        << QByteArray("0\r\n\"3\"\r\n.12\r\n") << 0 << u"3"_s << 0.12;
+    QTest::newRow("lines behind the third are ignored")
+        << QByteArray("4\r\n\"3\"\r\n12.36\r\n77\r\n\"x\"\r\n") << 4 << u"3"_s << 12.36;
+    QTest::newRow("an empty first line is an empty phone book")
+        << QByteArray("\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
+    QTest::newRow("a negative count is an empty phone book")
+        << QByteArray("-7\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
+    QTest::newRow("a count that is no number is an empty phone book")
+        << QByteArray("viele\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
+    QTest::newRow("a count above 500 is 500")
+        << QByteArray("501\r\n\"3\"\r\n1.2\r\n") << 500 << u"3"_s << 1.2;
+    QTest::newRow("a huge count is 500")
+        << QByteArray("99999999999999999999\r\n\"3\"\r\n1.2\r\n") << 500 << u"3"_s << 1.2;
+    QTest::newRow("a total that is no number is 0")
+        << QByteArray("1\r\n\"3\"\r\nzwölf\r\n") << 1 << u"3"_s << 0.0;
+    QTest::newRow("a negative total is 0")
+        << QByteArray("1\r\n\"3\"\r\n-0.12\r\n") << 1 << u"3"_s << 0.0;
+    QTest::newRow("a total of nan is 0")
+        << QByteArray("1\r\n\"3\"\r\nnan\r\n") << 1 << u"3"_s << 0.0;
+    QTest::newRow("a total of inf is 0")
+        << QByteArray("1\r\n\"3\"\r\ninf\r\n") << 1 << u"3"_s << 0.0;
+    QTest::newRow("a month without quotes")
+        << QByteArray("2\r\n11\r\n3\r\n") << 2 << u"11"_s << 3.0;
+    QTest::newRow("a file ending after the count") << QByteArray("2\r\n") << 2 << QString() << 0.0;
+    QTest::newRow("a file ending inside the month") << QByteArray("2\r\n\"1") << 2 << u"1"_s << 0.0;
+    QTest::newRow("an empty file") << QByteArray() << -1 << QString() << 0.0;
+    QTest::newRow("binary garbage") << QByteArray("\xff\x00\x81\x1a\r\n\x8d\"\x90", 9) << -1
+                                    << (QChar(0x8d) + u"\""_s + QChar(0x90)) << 0.0;
+}
+
+void DataFilesTest::stateFile()
+{
+    QFETCH(QByteArray, teldat);
+    QFETCH(int, buchletzt);
+    QFETCH(QString, monat);
+    QFETCH(double, monatgeb);
+
+    put(DataFiles::teldat, teldat);
+    const StoredData data = files().load();
+    QCOMPARE(data.buchletzt, buchletzt);
+    QCOMPARE(data.monat, monat);
+    QCOMPARE(data.monatgeb, monatgeb);
+    // The book files are missing, so every entry is empty.
+    QCOMPARE(data.buchnamen, emptyTexts(buchletzt + 1));
+    QCOMPARE(data.buchnummern, emptyTexts(buchletzt + 1));
+}
+
+void DataFilesTest::bookFileShorterThanBuchletzt()
+{
+    put(DataFiles::teldat, "3\r\n\"5\"\r\n0\r\n");
+    put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n");
+    put(DataFiles::telbuchb, "\"0301\"\r\n");
+
+    const StoredData data = files().load();
+    QCOMPARE(data.buchletzt, 3);
+    QCOMPARE(data.buchnamen, (QStringList{u"Anna"_s, u"Bert"_s, QString(), QString()}));
+    QCOMPARE(data.buchnummern, (QStringList{u"0301"_s, QString(), QString(), QString()}));
+}
+
+void DataFilesTest::bookFileLongerThanBuchletzt()
+{
+    put(DataFiles::teldat, "1\r\n\"5\"\r\n0\r\n");
+    put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n\"Cora\"\r\n");
+    put(DataFiles::telbuchb, "\"1\"\r\n\"2\"\r\n\"3\"\r\n");
+
+    const StoredData data = files().load();
+    QCOMPARE(data.buchnamen, (QStringList{u"Anna"_s, u"Bert"_s}));
+    QCOMPARE(data.buchnummern, (QStringList{u"1"_s, u"2"_s}));
+}
+
+void DataFilesTest::readingOrder_data()
+{
+    QTest::addColumn<QByteArray>("teldat");
+    QTest::addColumn<QStringList>("asked");
+
+    QTest::newRow("with entries, all four files in order")
+        << QByteArray("0\r\n\"1\"\r\n0\r\n") << DataFiles::fileNames();
+    QTest::newRow("with buchletzt -1 the book files are not read")
+        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << QStringList{DataFiles::notizen, DataFiles::teldat};
+    QTest::newRow("without a state file the book files are not read")
+        << QByteArray() << QStringList{DataFiles::notizen, DataFiles::teldat};
+}
+
+void DataFilesTest::readingOrder()
+{
+    QFETCH(QByteArray, teldat);
+    QFETCH(QStringList, asked);
+
+    QStringList names;
+    DataFiles::parse([&](const QString &fileName) {
+        names.append(fileName);
+        return fileName == DataFiles::teldat ? teldat : QByteArray("\"x\"\r\n");
+    });
+    QCOMPARE(names, asked);
+}
+
+void DataFilesTest::missingFilesGiveDefaults()
+{
+    QCOMPARE(files().load(), StoredData());
+    QCOMPARE(DataFiles(path(u"fehlt/auch"_s)).load(), StoredData());
+}
+
+void DataFilesTest::emptyFilesGiveDefaults()
+{
+    for (const QString &fileName : DataFiles::fileNames())
+        put(fileName, QByteArray());
+    QCOMPARE(files().load(), StoredData());
+}
+
+void DataFilesTest::notebookEndingInsideQuotedValue()
+{
+    put(DataFiles::notizen, "\"Notizbuch\r\n\r\n06.03.96 10:15");
+    QCOMPARE(files().load().notiztext, u"Notizbuch\r\n\r\n06.03.96 10:15"_s);
+}
+
+void DataFilesTest::garbageLoadsSoundlyAndSurvivesSaving()
+{
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray teldat = randomBytes(random, 300);
+        if (seed % 2 == 0) // so the book files are read too
+            teldat.prepend(QByteArray::number(random.bounded(600)) + "\r\n");
+        put(DataFiles::notizen, randomBytes(random, 4000));
+        put(DataFiles::teldat, teldat);
+        put(DataFiles::telbucha, randomBytes(random, 4000));
+        put(DataFiles::telbuchb, randomBytes(random, 4000));
+
+        const StoredData read = files().load();
+        const QByteArray context = "seed " + QByteArray::number(seed);
+        QVERIFY2(read.buchletzt >= -1 && read.buchletzt <= 500, context);
+        QVERIFY2(read.buchnamen.size() == read.buchletzt + 1, context);
+        QVERIFY2(read.buchnummern.size() == read.buchletzt + 1, context);
+        QVERIFY2(std::isfinite(read.monatgeb) && read.monatgeb >= 0.0, context);
+
+        // What was read is written so that it reads back the same; the total to 15 digits.
+        QVERIFY2(files().save(read).isEmpty(), context);
+        StoredData again = files().load();
+        QVERIFY2(qFuzzyCompare(1.0 + again.monatgeb, 1.0 + read.monatgeb), context);
+        again.monatgeb = read.monatgeb;
+        QVERIFY2(again == read, context);
+    }
+}
+
+void DataFilesTest::saveCreatesMissingDirectory()
+{
+    const DataFiles nested(path(u"neu/wendrak"_s));
+    QVERIFY(nested.save(fullPhoneBook()).isEmpty());
+    QCOMPARE(nested.load(), fullPhoneBook());
+}
+
+void DataFilesTest::diskFullHalfWayLeavesOldFileWhole()
+{
+    putOldFiles();
+    StoredData data = phoneBook({u"Cora"_s}, {u"089"_s});
+    data.notiztext = QString(256 * 1024, u'x');
+
+    // A file size limit makes the large notebook fail half-way, as a full disk would.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QList<SaveFailure> failures = files().save(data);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().fileName, DataFiles::notizen);
+    QVERIFY2(failures.first().reason.startsWith(u"Die Datei konnte nicht geschrieben werden: "_s),
+             qPrintable(failures.first().reason));
+    QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
+    QCOMPARE(bytesOf(DataFiles::teldat), DataFiles::teldatBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbucha), DataFiles::telbuchaBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbuchb), DataFiles::telbuchbBytes(data));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 4);
+}
+
+void DataFilesTest::readOnlyDirectoryLeavesOldFilesWhole()
+{
+    if (geteuid() == 0)
+        QSKIP("Permissions do not stop root from writing");
+    putOldFiles();
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::ExeOwner);
+
+    const QList<SaveFailure> failures = files().save(fullPhoneBook());
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(failures.size(), 4);
+    for (const SaveFailure &failure : failures)
+        QVERIFY(failure.reason.startsWith(u"Die Datei konnte nicht"_s));
+    QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
+    QCOMPARE(bytesOf(DataFiles::teldat), oldTeldat);
+    QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
+    QCOMPARE(bytesOf(DataFiles::telbuchb), oldTelbuchb);
+}
+
+void DataFilesTest::fileThatIsADirectoryIsSkipped()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(DataFiles::teldat));
+    const StoredData data = fullPhoneBook();
+
+    const QList<SaveFailure> failures = files().save(data);
+
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().fileName, DataFiles::teldat);
+    QVERIFY(failures.first().reason.startsWith(u"Die Datei konnte nicht"_s));
+    QVERIFY(QFileInfo(path(DataFiles::teldat)).isDir());
+    // The files behind the failed one are written all the same.
+    QCOMPARE(bytesOf(DataFiles::notizen), DataFiles::notizenBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbucha), DataFiles::telbuchaBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbuchb), DataFiles::telbuchbBytes(data));
+}
+
+void DataFilesTest::directoryBelowARegularFileFailsEveryFile()
+{
+    put(u"datei"_s, "kein Ordner");
+    const QList<SaveFailure> failures = DataFiles(path(u"datei/wendrak"_s)).save(fullPhoneBook());
+
+    QStringList failed;
+    for (const SaveFailure &failure : failures) {
+        failed.append(failure.fileName);
+        QVERIFY(failure.reason.startsWith(u"Die Datei konnte nicht"_s));
+    }
+    QCOMPARE(failed, DataFiles::fileNames());
+    QCOMPARE(bytesOf(u"datei"_s), QByteArray("kein Ordner"));
+}
+
+void DataFilesTest::retryWritesOnlyTheNamedFiles()
+{
+    putOldFiles();
+    const StoredData data = fullPhoneBook();
+
+    QVERIFY(files().save(data, {DataFiles::teldat}).isEmpty());
+
+    QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
+    QCOMPARE(bytesOf(DataFiles::teldat), DataFiles::teldatBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
+    QCOMPARE(bytesOf(DataFiles::telbuchb), oldTelbuchb);
+}
+
+void DataFilesTest::defaultDirectoryIsPerUserDataDirectory()
+{
+    QCOMPARE(DataFiles::defaultDirectory(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/wendrak"_s);
+}
+
+QTEST_GUILESS_MAIN(DataFilesTest)
+#include "tst_datafiles.moc"

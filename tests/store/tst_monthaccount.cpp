@@ -1,0 +1,120 @@
+#include "store/monthaccount.h"
+
+#include <QTest>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+class MonthAccountTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sinceDateText_data();
+    void sinceDateText();
+    void monthText_data();
+    void monthText();
+    void monthCheck_data();
+    void monthCheck();
+    void callAcrossTheEndOfTheMonth();
+};
+
+void MonthAccountTest::sinceDateText_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("March 1996") << u"3"_s << QDate(1996, 3, 6) << u"1.3. 96"_s;
+    QTest::newRow("no month yet") << QString() << QDate(1996, 3, 6) << u"1.. 96"_s;
+    QTest::newRow("October") << u"10"_s << QDate(1996, 10, 31) << u"1.10. 96"_s;
+    QTest::newRow("November") << u"11"_s << QDate(1996, 11, 1) << u"1.11. 96"_s;
+    QTest::newRow("December") << u"12"_s << QDate(1996, 12, 24) << u"1.12. 96"_s;
+    QTest::newRow("a stored month with the current year")
+        << u"12"_s << QDate(1997, 1, 1) << u"1.12. 97"_s;
+    QTest::newRow("the year 2000 as two zeros") << u"1"_s << QDate(2000, 1, 1) << u"1.1. 00"_s;
+    QTest::newRow("a year with a leading zero") << u"7"_s << QDate(2005, 7, 9) << u"1.7. 05"_s;
+}
+
+void MonthAccountTest::sinceDateText()
+{
+    QFETCH(QString, monat);
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+
+    QCOMPARE(store::sinceDateText(monat, today), text);
+}
+
+void MonthAccountTest::monthText_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("January has one digit") << QDate(1996, 1, 31) << u"1"_s;
+    QTest::newRow("September has one digit") << QDate(1996, 9, 1) << u"9"_s;
+    QTest::newRow("October has two digits") << QDate(1996, 10, 1) << u"10"_s;
+    QTest::newRow("December has two digits") << QDate(1996, 12, 31) << u"12"_s;
+}
+
+void MonthAccountTest::monthText()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+
+    QCOMPARE(store::monthText(today), text);
+}
+
+void MonthAccountTest::monthCheck_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<double>("monatgeb");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("the same month keeps the total") << u"3"_s << 4.8 << QDate(1996, 3, 31) << 4.8;
+    QTest::newRow("a new month clears the total") << u"3"_s << 4.8 << QDate(1996, 4, 1) << 0.0;
+    QTest::newRow("an empty month clears the total")
+        << QString() << 4.8 << QDate(1996, 4, 1) << 0.0;
+    QTest::newRow("the same month a year later keeps the total")
+        << u"3"_s << 4.8 << QDate(1997, 3, 1) << 4.8;
+    QTest::newRow("October is not January") << u"1"_s << 4.8 << QDate(1996, 10, 1) << 0.0;
+    QTest::newRow("January is not October") << u"10"_s << 4.8 << QDate(1997, 1, 1) << 0.0;
+    QTest::newRow("December keeps its total") << u"12"_s << 4.8 << QDate(1996, 12, 9) << 4.8;
+    QTest::newRow("a month with a leading zero is another text")
+        << u"03"_s << 4.8 << QDate(1996, 3, 9) << 0.0;
+}
+
+void MonthAccountTest::monthCheck()
+{
+    QFETCH(QString, monat);
+    QFETCH(double, monatgeb);
+    QFETCH(QDate, today);
+    QFETCH(double, expected);
+
+    store::monthCheck(monat, monatgeb, today);
+    QCOMPARE(monatgeb, expected);
+    QCOMPARE(monat, store::monthText(today));
+}
+
+void MonthAccountTest::callAcrossTheEndOfTheMonth()
+{
+    constexpr double preis = 0.12;
+    QString monat = u"3"_s;
+    double monatgeb = 1.2;
+
+    // Units charged before midnight belong to March and go with it.
+    monatgeb += preis;
+    monatgeb += preis;
+    store::monthCheck(monat, monatgeb, QDate(1996, 3, 31));
+    QCOMPARE(monatgeb, 1.2 + preis + preis);
+
+    store::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
+    QCOMPARE(monatgeb, 0.0);
+    monatgeb += preis;
+    store::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
+    QCOMPARE(monatgeb, preis);
+    QCOMPARE(store::sinceDateText(monat, QDate(1996, 4, 1)), u"1.4. 96"_s);
+}
+
+QTEST_GUILESS_MAIN(MonthAccountTest)
+#include "tst_monthaccount.moc"
