@@ -201,51 +201,34 @@ void Telgeb::buildLamps()
     place(a8_, 3660, 6630, 150, 150);
     a8_->hide();
 
-    struct Position
+    struct LampPlace
     {
-        int x, y;
+        int number, x, y;
+        const char *meaning; // what a screen reader says
     };
-    const std::array<Position, 13> positions{{{2100, 1830},
-                                              {2100, 2310},
-                                              {2100, 2820},
-                                              {2100, 3345},
-                                              {2100, 3900},
-                                              {2100, 4440},
-                                              {2100, 4950},
-                                              {3420, 6630}, // a8, the unlit picture's holder
-                                              {3660, 6630}, // a9, the lit picture's holder
-                                              {840, 345},
-                                              {8160, 345},
-                                              {8280, 1680},
-                                              {8580, 1680}}};
-    const std::array<const char *, 13> meanings{"Lampe City",
-                                                "Lampe Region 50",
-                                                "Lampe Region 200",
-                                                "Lampe Fern",
-                                                "Lampe Ausland",
-                                                "Lampe Telefonbuch",
-                                                "Lampe Notizen",
-                                                "",
-                                                "",
-                                                "Zierlampe links",
-                                                "Zierlampe rechts",
-                                                "Gesprächslampe links",
-                                                "Gesprächslampe rechts"};
-    for (int i = 1; i <= 13; ++i) {
-        if (i == 8 || i == 9) {
-            a_[i - 1] = nullptr;
-            continue;
-        }
+    const std::array<LampPlace, 11> places{{
+        {1, 2100, 1830, "Lampe City"},
+        {2, 2100, 2310, "Lampe Region 50"},
+        {3, 2100, 2820, "Lampe Region 200"},
+        {4, 2100, 3345, "Lampe Fern"},
+        {5, 2100, 3900, "Lampe Ausland"},
+        {6, 2100, 4440, "Lampe Telefonbuch"},
+        {7, 2100, 4950, "Lampe Notizen"},
+        {10, 840, 345, "Zierlampe links"},
+        {11, 8160, 345, "Zierlampe rechts"},
+        {12, 8280, 1680, "Gesprächslampe links"},
+        {13, 8580, 1680, "Gesprächslampe rechts"},
+    }};
+    for (const LampPlace &p : places) {
         auto *lamp = new ui::Lamp(this, a8_->picture());
-        const Position pos = positions[i - 1];
-        // a4 is a small panel of its own size; the picture sits at its top-left like the others.
-        if (i == 4)
-            place(lamp, pos.x, pos.y, 195, 165);
+        // a4 is a small panel a little larger than the others; its picture sits top-left too.
+        if (p.number == 4)
+            place(lamp, p.x, p.y, 195, 165);
         else
-            place(lamp, pos.x, pos.y, 150, 150);
-        lamp->setObjectName(QStringLiteral("a%1").arg(i));
-        lamp->setAccessibleName(QString::fromUtf8(meanings[i - 1]));
-        a_[i - 1] = lamp;
+            place(lamp, p.x, p.y, 150, 150);
+        lamp->setObjectName(QStringLiteral("a%1").arg(p.number));
+        lamp->setAccessibleName(QString::fromUtf8(p.meaning));
+        a_[p.number - 1] = lamp;
     }
 }
 

@@ -60,6 +60,7 @@ public:
 
     // Controls, named as in the window design.
     ui::PictureButton *t(int i) const { return t_.at(i - 1); }
+    // The lamps a1 to a7 and a10 to a13; a8 and a9 are the hidden pictures below.
     ui::Lamp *a(int i) const { return a_.at(i - 1); }
     ui::Picture *a8() const;
     ui::Picture *a9() const;
