@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QStringView>
 #include <QWidget>
+
+namespace ui {
+class Panel;
+class PictureButton;
+class TextField;
+} // namespace ui
 
 // The info window: a title page and the page "Die Funktionen", paged with "weiter".
 class InfoWindow : public QWidget
@@ -12,7 +19,30 @@ public:
     // 1 for the title page, 2 for the functions page.
     int currentPage() const;
 
+    // The controls by page number (1 or 2) and by name, for tests and assistive tools.
+    ui::Panel *page(int n) const;
+    ui::PictureButton *weiter(int n) const;
+    ui::TextField *field(QStringView name) const;
+
 signals:
     // The last page's "weiter" closed the window; the main window comes to the front.
     void returnToMain();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildTitlePage();
+    void buildFunctionsPage();
+    void setUp();
+    void placeOnScreen();
+    void weiter1();
+    void weiter2();
+
+    ui::Panel *b1_;
+    ui::Panel *b2_;
+    ui::PictureButton *bild5_ = nullptr;
+    ui::PictureButton *t2_ = nullptr;
+    bool placed_ = false;
+    bool closed_ = false;
 };

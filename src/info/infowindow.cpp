@@ -1,0 +1,246 @@
+#include "info/infowindow.h"
+
+#include "info/linefit.h"
+#include "res/pictures.h"
+#include "ui/fonts.h"
+#include "ui/panel.h"
+#include "ui/picture.h"
+#include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
+#include "ui/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using ui::place;
+
+namespace {
+
+constexpr int outerWidth = 9720;
+constexpr int outerHeight = 7320;
+
+const QColor grey(0xC0, 0xC0, 0xC0);
+const QColor darkBlue(0x00, 0x00, 0xC0);
+
+enum class Kind
+{
+    heading, // dark blue; never takes the caret
+    text,    // never takes the caret
+    entry,   // takes the caret and typing; nothing typed is read back
+};
+
+struct Field
+{
+    QStringView name;
+    int x, y, width, height;
+};
+
+ui::TextField *addField(QWidget *page, const Field &field, const QString &text, Kind kind)
+{
+    ui::TextField::Look look;
+    look.text = kind == Kind::heading ? darkBlue : QColor(Qt::black);
+    look.background = grey;
+    look.border = false;
+    look.scrollBar = false;
+    look.editable = kind == Kind::entry;
+    const QFont font = kind == Kind::heading ? ui::font(ui::FontSize::large, ui::Weight::bold)
+                                             : ui::font(ui::FontSize::medium, ui::Weight::regular);
+    auto *edit = new ui::TextField(page, text, font, look);
+    edit->setObjectName(field.name.toString());
+    place(edit, field.x, field.y, field.width, field.height);
+    return edit;
+}
+
+void centre(ui::TextField *field)
+{
+    QTextOption option = field->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    field->document()->setDefaultTextOption(option);
+}
+
+// The width a text field of this size wraps its lines at.
+qreal wrapWidth(const ui::TextField *field)
+{
+    return field->width() - 2 * field->document()->documentMargin();
+}
+
+ui::Panel *makePage(QWidget *window, QStringView name)
+{
+    auto *page = new ui::Panel(window, grey);
+    page->setObjectName(name.toString());
+    for (const int y : {0, 6780}) {
+        auto *line = new ui::Picture(page, ::picture(u"separator"));
+        place(line, 120, y, 8805, 60);
+    }
+    return page;
+}
+
+ui::PictureButton *makeWeiter(QWidget *page, QStringView name, QStringView labelName)
+{
+    ui::PictureButton::Look look;
+    look.background = grey;
+    look.font = ui::font(ui::FontSize::medium, ui::Weight::bold);
+    auto *button = new ui::PictureButton(page, u"weiter"_s, QRect(0, 60, 1215, 285), look);
+    button->setObjectName(name.toString());
+    button->label()->setObjectName(labelName.toString());
+    return button;
+}
+
+} // namespace
+
+InfoWindow::InfoWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window), b1_(makePage(this, u"b1")), b2_(makePage(this, u"b2"))
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"INFO"_s);
+    setWindowIcon(programIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, grey);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    buildTitlePage();
+    buildFunctionsPage();
+    setUp();
+}
+
+void InfoWindow::buildTitlePage()
+{
+    addField(b1_, {u"Text4", 2400, 150, 4095, 360}, u"- - - - - - WENDRAK - - - - - -"_s,
+             Kind::heading);
+    addField(b1_, {u"Text15", 360, 5160, 8595, 525},
+             u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s, Kind::text);
+    addField(b1_, {u"Text16", 360, 5640, 8595, 825},
+             u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders durch den "
+             u"animierten Balken, der Ihnen zeigt, wie lange Sie noch bis zur nächsten Einheit "
+             u"telefonieren können."_s,
+             Kind::text);
+
+    bild5_ = makeWeiter(b1_, u"Bild5", u"Bezeichnung1");
+    bild5_->setPicture(::picture(u"face-grey"));
+    place(bild5_, 4080, 6240, 1395, 435);
+    connect(bild5_->label(), &ui::CaptionLabel::clicked, this, &InfoWindow::weiter1);
+}
+
+void InfoWindow::buildFunctionsPage()
+{
+    centre(addField(b2_, {u"Text3", 2520, 150, 4095, 360}, u"Die Funktionen"_s, Kind::heading));
+    addField(b2_, {u"Text5", 480, 810, 8595, 615},
+             u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie bitte auf  "
+             u"Ihre Systemzeit,      wir übernehmen keine Gewähr für die Genauigkeit des "
+             u"Gebührenzählers."_s,
+             Kind::entry);
+    addField(b2_, {u"Text2", 480, 1440, 8595, 765},
+             u"- Mit den Tasten -City-, -Region 50-, -Region 200-, -Fern- und -Ausland- wählen "
+             u"sie die Entfernung zu Ihrem Gesprächspartner. WENDRAK ermittelt dann automatisch "
+             u"die Gebühren in Abhängigkeit von der Uhrzeit, den Wochentagen und Feiertagen."_s,
+             Kind::entry);
+    addField(b2_, {u"Text6", 480, 2310, 8595, 615},
+             u"- Die Schaltfläche Telefonbuch bietet Ihnen die Möglichkeit, wichtige "
+             u"Telefonnummern abzuspeichern."_s,
+             Kind::entry);
+    addField(b2_, {u"Text18", 480, 2970, 8595, 615},
+             u"- Klicken Sie auf -Ausland- so erscheinen sämtliche Auslandsnummern, klicken Sie "
+             u"das Land Ihrer Wahl an, so wird auch hier automatisch der Tarif für dieses Land "
+             u"errechnet."_s,
+             Kind::entry);
+    addField(b2_, {u"Text19", 480, 3630, 8595, 855},
+             u"- Die Schaltfläche Notizen öffnet Ihren persönlichen Notizblock. Hier werden auch "
+             u"alle Gespräche mit Startzeit, Ende und den Kosten registriert. Die Änderungen "
+             u"werden beim Beenden automatisch gespeichert."_s,
+             Kind::entry);
+
+    // The break after "Telefonats," starts the entry's third line; that holds only while the
+    // words before it wrap to two lines, so a wider substitute font is condensed until they do.
+    const QString call = u"- Zu Beginn eines Telefonats klicken Sie einfach auf die Schaltfläche "
+                         u"-Telefonieren- und schon beginnt WENDRAK automatisch Ihre Gebühren zu "
+                         u"zählen. Beim Beenden des Telefonats,"_s;
+    const QString hangUp =
+        u"klicken Sie auf die Taste -Auflegen- und die Gebühren werden exakt registriert."_s;
+    ui::TextField *text20 =
+        addField(b2_, {u"Text20", 540, 4470, 8595, 855}, call + u'\n' + hangUp, Kind::entry);
+    text20->setFont(info::condensedToFit(text20->font(), call, wrapWidth(text20), 2));
+
+    addField(b2_, {u"Text21", 540, 5490, 8595, 435},
+             u"- Am jeweils ersten eines Monats, werden die Monatsgebühren zurückgestellt und "
+             u"registriert."_s,
+             Kind::entry);
+
+    t2_ = makeWeiter(b2_, u"t2", u"Bezeichnung2");
+    connect(t2_->label(), &ui::CaptionLabel::clicked, this, &InfoWindow::weiter2);
+}
+
+void InfoWindow::setUp()
+{
+    placeOnScreen();
+    place(b1_, 180, 30, 9255, 6855);
+    b2_->hide();
+    place(b2_, 180, 30, 9255, 6855);
+    place(t2_, 4080, 6240, 1395, 435);
+    // The face picture is held once, by the first page's button.
+    t2_->setPicture(bild5_->picture());
+}
+
+void InfoWindow::placeOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    // On a screen smaller than the window both edges come out negative, by the same amount.
+    const int left = (ui::toTwips(area.width()) - outerWidth) / 2;
+    const int top = (ui::toTwips(area.height()) - outerHeight) / 2;
+    const QRect outer(area.topLeft() + ui::twPoint(left, top), ui::twSize(outerWidth, outerHeight));
+    // The frame is known only once the window is shown; before that it counts as none.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    resize(outer.size() - frame);
+    move(outer.topLeft());
+}
+
+void InfoWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    placeOnScreen();
+    // Where the window system adds its frame only after showing, the deferred call corrects it.
+    QTimer::singleShot(0, this, &InfoWindow::placeOnScreen);
+}
+
+int InfoWindow::currentPage() const
+{
+    return b2_->isHidden() ? 1 : 2;
+}
+
+ui::Panel *InfoWindow::page(int n) const
+{
+    return n == 1 ? b1_ : n == 2 ? b2_ : nullptr;
+}
+
+ui::PictureButton *InfoWindow::weiter(int n) const
+{
+    return n == 1 ? bild5_ : n == 2 ? t2_ : nullptr;
+}
+
+ui::TextField *InfoWindow::field(QStringView name) const
+{
+    return findChild<ui::TextField *>(name.toString());
+}
+
+void InfoWindow::weiter1()
+{
+    b2_->show();
+    b1_->hide();
+}
+
+void InfoWindow::weiter2()
+{
+    // A second press while the deletion is pending must not bring the main window up twice.
+    if (closed_)
+        return;
+    closed_ = true;
+    close();
+    emit returnToMain();
+}

@@ -1,0 +1,412 @@
+#include "info/infowindow.h"
+#include "info/linefit.h"
+#include "ui/panel.h"
+#include "ui/picture.h"
+#include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor grey(0xC0, 0xC0, 0xC0);
+
+// A shown window, as the main window opens it.
+QPointer<InfoWindow> openWindow()
+{
+    auto *window = new InfoWindow;
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void pressWeiter(InfoWindow &window, int page)
+{
+    QTest::mouseClick(window.weiter(page)->label(), Qt::LeftButton);
+}
+
+void deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The lines a text field shows, as the field wrapped them.
+QStringList shownLines(const ui::TextField &field)
+{
+    QStringList lines;
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+        field.document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << block.text().mid(layout->lineAt(i).textStart(),
+                                      layout->lineAt(i).textLength());
+    }
+    return lines;
+}
+
+} // namespace
+
+class InfoWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void texts_data();
+    void texts();
+    void fieldLooks_data();
+    void fieldLooks();
+    void onlyTheEntriesTakeTheCaret_data();
+    void onlyTheEntriesTakeTheCaret();
+    void callEntryBreaksBeforeItsThirdLine();
+
+    void opensOnTheTitlePage();
+    void weiterPagesThroughAndCloses();
+    void closingThroughTheFrameReturnsNothing();
+    void everyOpeningStartsOnPageOne();
+    void typedTextIsGoneAtTheNextOpening();
+    void faceOutsideTheCaptionDoesNothing();
+    void secondPageFaceIsACopyOfTheFirst();
+
+    void createdCentredOnTheScreen();
+    void shownWithTheFrameInTheOuterSize();
+    void controlsSitWhereTheyBelong_data();
+    void controlsSitWhereTheyBelong();
+    void resizingMovesNothing();
+
+private:
+    QPointer<InfoWindow> window_;
+};
+
+void InfoWindowTest::init()
+{
+    window_ = openWindow();
+}
+
+void InfoWindowTest::cleanup()
+{
+    delete window_.data();
+    deleteClosedWindows();
+}
+
+void InfoWindowTest::texts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("title page heading") << u"Text4"_s << u"- - - - - - WENDRAK - - - - - -"_s;
+    QTest::newRow("title page overview")
+        << u"Text15"_s << u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s;
+    QTest::newRow("title page savings")
+        << u"Text16"_s
+        << u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders durch den "
+           u"animierten Balken, der Ihnen zeigt, wie lange Sie noch bis zur nächsten Einheit "
+           u"telefonieren können."_s;
+    QTest::newRow("functions heading") << u"Text3"_s << u"Die Funktionen"_s;
+    QTest::newRow("date and time, with its runs of blanks")
+        << u"Text5"_s
+        << u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie bitte auf  Ihre "
+           u"Systemzeit,      wir übernehmen keine Gewähr für die Genauigkeit des "
+           u"Gebührenzählers."_s;
+    QTest::newRow("zone buttons, with \"wählen sie\"")
+        << u"Text2"_s
+        << u"- Mit den Tasten -City-, -Region 50-, -Region 200-, -Fern- und -Ausland- wählen sie "
+           u"die Entfernung zu Ihrem Gesprächspartner. WENDRAK ermittelt dann automatisch die "
+           u"Gebühren in Abhängigkeit von der Uhrzeit, den Wochentagen und Feiertagen."_s;
+    QTest::newRow("phone book")
+        << u"Text6"_s
+        << u"- Die Schaltfläche Telefonbuch bietet Ihnen die Möglichkeit, wichtige "
+           u"Telefonnummern abzuspeichern."_s;
+    QTest::newRow("calls abroad")
+        << u"Text18"_s
+        << u"- Klicken Sie auf -Ausland- so erscheinen sämtliche Auslandsnummern, klicken Sie das "
+           u"Land Ihrer Wahl an, so wird auch hier automatisch der Tarif für dieses Land "
+           u"errechnet."_s;
+    QTest::newRow("notebook")
+        << u"Text19"_s
+        << u"- Die Schaltfläche Notizen öffnet Ihren persönlichen Notizblock. Hier werden auch "
+           u"alle Gespräche mit Startzeit, Ende und den Kosten registriert. Die Änderungen werden "
+           u"beim Beenden automatisch gespeichert."_s;
+    QTest::newRow("a call, in two parts")
+        << u"Text20"_s
+        << u"- Zu Beginn eines Telefonats klicken Sie einfach auf die Schaltfläche -Telefonieren- "
+           u"und schon beginnt WENDRAK automatisch Ihre Gebühren zu zählen. Beim Beenden des "
+           u"Telefonats,\nklicken Sie auf die Taste -Auflegen- und die Gebühren werden exakt "
+           u"registriert."_s;
+    QTest::newRow("month account")
+        << u"Text21"_s
+        << u"- Am jeweils ersten eines Monats, werden die Monatsgebühren zurückgestellt und "
+           u"registriert."_s;
+}
+
+void InfoWindowTest::texts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    const ui::TextField *field = window_->field(name);
+    QVERIFY(field);
+    QCOMPARE(field->toPlainText(), text);
+}
+
+void InfoWindowTest::fieldLooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    const QColor blue(0x00, 0x00, 0xC0);
+    const QColor black(Qt::black);
+    QTest::newRow("title heading is large blue bold, left")
+        << u"Text4"_s << 18 << true << blue << Qt::Alignment(Qt::AlignLeft);
+    QTest::newRow("functions heading is large blue bold, centred")
+        << u"Text3"_s << 18 << true << blue << Qt::Alignment(Qt::AlignHCenter);
+    QTest::newRow("title text is medium black regular")
+        << u"Text16"_s << 13 << false << black << Qt::Alignment(Qt::AlignLeft);
+    QTest::newRow("entry is medium black regular")
+        << u"Text18"_s << 13 << false << black << Qt::Alignment(Qt::AlignLeft);
+}
+
+void InfoWindowTest::fieldLooks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    QFETCH(Qt::Alignment, alignment);
+    const ui::TextField *field = window_->field(name);
+    QCOMPARE(field->font().pixelSize(), pixelSize);
+    QCOMPARE(field->font().bold(), bold);
+    QCOMPARE(field->palette().color(QPalette::Text), colour);
+    QCOMPARE(field->palette().color(QPalette::Base), grey);
+    QCOMPARE(field->frameShape(), QFrame::NoFrame);
+    QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(field->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask,
+             alignment);
+}
+
+void InfoWindowTest::onlyTheEntriesTakeTheCaret_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("takesCaret");
+    QTest::newRow("title heading") << 1 << u"Text4"_s << false;
+    QTest::newRow("title text") << 1 << u"Text15"_s << false;
+    QTest::newRow("second title text") << 1 << u"Text16"_s << false;
+    QTest::newRow("functions heading") << 2 << u"Text3"_s << false;
+    QTest::newRow("first entry") << 2 << u"Text5"_s << true;
+    QTest::newRow("call entry") << 2 << u"Text20"_s << true;
+    QTest::newRow("last entry") << 2 << u"Text21"_s << true;
+}
+
+void InfoWindowTest::onlyTheEntriesTakeTheCaret()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(bool, takesCaret);
+    if (page == 2)
+        pressWeiter(*window_, 1);
+    ui::TextField *field = window_->field(name);
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QCOMPARE(field->hasFocus(), takesCaret);
+    QTest::keyClicks(field, u"xyz"_s);
+    QCOMPARE(field->toPlainText().contains(u"xyz"_s), takesCaret);
+}
+
+void InfoWindowTest::callEntryBreaksBeforeItsThirdLine()
+{
+    pressWeiter(*window_, 1);
+    const ui::TextField *text20 = window_->field(u"Text20");
+    const QStringList lines = shownLines(*text20);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].endsWith(u"Beim Beenden des Telefonats,"_s), qPrintable(lines[1]));
+    QCOMPARE(lines[2],
+             u"klicken Sie auf die Taste -Auflegen- und die Gebühren werden exakt registriert."_s);
+    QVERIFY(QFontMetrics(text20->font()).lineSpacing() * 3 <= text20->height());
+}
+
+void InfoWindowTest::opensOnTheTitlePage()
+{
+    QCOMPARE(window_->currentPage(), 1);
+    QVERIFY(window_->page(1)->isVisible());
+    QVERIFY(!window_->page(2)->isVisible());
+    QCOMPARE(window_->windowTitle(), u"INFO"_s);
+    QVERIFY(!window_->windowIcon().isNull());
+    QVERIFY(window_->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window_->palette().color(QPalette::Window), grey);
+}
+
+void InfoWindowTest::weiterPagesThroughAndCloses()
+{
+    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    bool closedWhenReturning = false;
+    connect(window_, &InfoWindow::returnToMain, this, [this, &closedWhenReturning] {
+        closedWhenReturning = window_ && !window_->isVisible();
+    });
+
+    pressWeiter(*window_, 1);
+    QCOMPARE(window_->currentPage(), 2);
+    QVERIFY(window_->page(2)->isVisible());
+    QVERIFY(!window_->page(1)->isVisible());
+    QCOMPARE(returned.count(), 0);
+
+    pressWeiter(*window_, 2);
+    QCOMPARE(returned.count(), 1);
+    QVERIFY(closedWhenReturning);
+    // A press that still reaches the closed window, before it is gone, changes nothing.
+    window_->weiter(2)->label()->press();
+    QCOMPARE(returned.count(), 1);
+    deleteClosedWindows();
+    QVERIFY(window_.isNull());
+}
+
+void InfoWindowTest::closingThroughTheFrameReturnsNothing()
+{
+    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    pressWeiter(*window_, 1);
+    window_->close();
+    deleteClosedWindows();
+    QVERIFY(window_.isNull());
+    QCOMPARE(returned.count(), 0);
+}
+
+void InfoWindowTest::everyOpeningStartsOnPageOne()
+{
+    delete window_.data();
+    for (int opening = 1; opening <= 3; ++opening) {
+        QPointer<InfoWindow> window = openWindow();
+        QCOMPARE(window->currentPage(), 1);
+        QVERIFY(window->page(1)->isVisible());
+        pressWeiter(*window, 1);
+        QCOMPARE(window->currentPage(), 2);
+        pressWeiter(*window, 2);
+        deleteClosedWindows();
+        QVERIFY(window.isNull());
+    }
+}
+
+void InfoWindowTest::typedTextIsGoneAtTheNextOpening()
+{
+    pressWeiter(*window_, 1);
+    ui::TextField *entry = window_->field(u"Text5");
+    const QString original = entry->toPlainText();
+    QTest::mouseClick(entry->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(entry, u"Hallo"_s);
+    QVERIFY(entry->toPlainText() != original);
+    pressWeiter(*window_, 2);
+    deleteClosedWindows();
+
+    window_ = openWindow();
+    pressWeiter(*window_, 1);
+    QCOMPARE(window_->field(u"Text5")->toPlainText(), original);
+}
+
+void InfoWindowTest::faceOutsideTheCaptionDoesNothing()
+{
+    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    // The face is 93 × 29 pixels; the caption covers (0, 4) to (80, 22).
+    for (const QPoint outside : {QPoint(40, 1), QPoint(88, 12), QPoint(40, 26)}) {
+        QTest::mouseClick(window_->weiter(1), Qt::LeftButton, {}, outside);
+        QCOMPARE(window_->currentPage(), 1);
+    }
+    pressWeiter(*window_, 1);
+    for (const QPoint outside : {QPoint(40, 1), QPoint(88, 12), QPoint(40, 26)})
+        QTest::mouseClick(window_->weiter(2), Qt::LeftButton, {}, outside);
+    deleteClosedWindows();
+    QVERIFY(window_);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->currentPage(), 2);
+    QCOMPARE(returned.count(), 0);
+}
+
+void InfoWindowTest::secondPageFaceIsACopyOfTheFirst()
+{
+    const QPixmap face = window_->weiter(1)->picture();
+    QCOMPARE(face.size(), QSize(80, 27));
+    QCOMPARE(window_->weiter(2)->picture().cacheKey(), face.cacheKey());
+}
+
+void InfoWindowTest::createdCentredOnTheScreen()
+{
+    // Before it is shown no frame counts, so the window itself has the outer size. As much of it
+    // sticks out (or stays free) on the one side as on the other, also on a screen smaller than
+    // the window, where both edges are negative.
+    const InfoWindow created;
+    const QRect screen = created.screen()->geometry();
+    QCOMPARE(created.geometry().size(), QSize(648, 488));
+    QCOMPARE(created.x() - screen.left(), (screen.width() - 648) / 2);
+    QCOMPARE(created.y() - screen.top(), (screen.height() - 488) / 2);
+    if (screen.width() < 648)
+        QVERIFY(created.x() < screen.left());
+}
+
+void InfoWindowTest::shownWithTheFrameInTheOuterSize()
+{
+    const QRect outer = window_->frameGeometry();
+    QCOMPARE(outer.size(), QSize(648, 488));
+    const QRect screen = window_->screen()->geometry();
+    QCOMPARE(outer.topLeft() - screen.topLeft(),
+             QPoint((screen.width() - 648) / 2, (screen.height() - 488) / 2));
+}
+
+void InfoWindowTest::controlsSitWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("title page") << u"b1"_s << QRect(12, 2, 617, 457);
+    QTest::newRow("functions page") << u"b2"_s << QRect(12, 2, 617, 457);
+    QTest::newRow("title page weiter") << u"Bild5"_s << QRect(272, 416, 93, 29);
+    QTest::newRow("functions page weiter") << u"t2"_s << QRect(272, 416, 93, 29);
+    QTest::newRow("caption of the title page weiter") << u"Bezeichnung1"_s << QRect(0, 4, 81, 19);
+    QTest::newRow("caption of the functions page weiter")
+        << u"Bezeichnung2"_s << QRect(0, 4, 81, 19);
+    QTest::newRow("title heading") << u"Text4"_s << QRect(160, 10, 273, 24);
+    QTest::newRow("title text") << u"Text16"_s << QRect(24, 376, 573, 55);
+    QTest::newRow("functions heading") << u"Text3"_s << QRect(168, 10, 273, 24);
+    QTest::newRow("zone entry") << u"Text2"_s << QRect(32, 96, 573, 51);
+    QTest::newRow("call entry") << u"Text20"_s << QRect(36, 298, 573, 57);
+    QTest::newRow("last entry") << u"Text21"_s << QRect(36, 366, 573, 29);
+}
+
+void InfoWindowTest::controlsSitWhereTheyBelong()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    const QWidget *control = window_->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), pixels);
+}
+
+void InfoWindowTest::resizingMovesNothing()
+{
+    for (int page = 1; page <= 2; ++page) {
+        QList<QRect> lines;
+        for (const ui::Picture *line : window_->page(page)->findChildren<ui::Picture *>())
+            lines << line->geometry();
+        QCOMPARE(lines, (QList<QRect>{QRect(8, 0, 587, 4), QRect(8, 452, 587, 4)}));
+    }
+    const QList<QWidget *> controls = window_->findChildren<QWidget *>();
+    QList<QRect> before;
+    for (const QWidget *control : controls)
+        before << control->geometry();
+    window_->resize(900, 700);
+    QCoreApplication::processEvents();
+    window_->resize(300, 200);
+    QCoreApplication::processEvents();
+    QList<QRect> after;
+    for (const QWidget *control : controls)
+        after << control->geometry();
+    QCOMPARE(after, before);
+}
+
+QTEST_MAIN(InfoWindowTest)
+#include "tst_infowindow.moc"
