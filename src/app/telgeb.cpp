@@ -16,6 +16,7 @@
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
+#include "ui/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     buildButtons();
     buildLamps();
     buildFooter();
+    ui::placeCentredWhenShown(this, outerWidth, outerHeight);
 
     zeit1_.setInterval(250);
     zeit2_.setInterval(50);
@@ -459,25 +461,7 @@ QStringList Telgeb::rowTexts() const
 
 void Telgeb::placeOnScreen()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-    const QSize outer = ui::twSize(outerWidth, outerHeight);
-    // The frame is known only once the window is shown; before that it counts as none.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(outer - frame);
-    move(available.x() + (available.width() - outer.width()) / 2,
-         available.y() + (available.height() - outer.height()) / 2);
-}
-
-void Telgeb::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        // Where the window system adds its frame later, the deferred call corrects the size.
-        placeOnScreen();
-        QTimer::singleShot(0, this, &Telgeb::placeOnScreen);
-    }
+    ui::placeCentred(this, outerWidth, outerHeight);
 }
 
 void Telgeb::lampean(ui::Lamp *lamp)

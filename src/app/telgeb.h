@@ -115,7 +115,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildHeader();
@@ -157,7 +156,6 @@ private:
     PhoneBook buch_;
     CountryTable laender_;
     bool ended_ = false;
-    bool placed_ = false;
 
     // Controls.
     std::array<ui::PictureButton *, 10> t_{};

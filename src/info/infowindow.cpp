@@ -8,10 +8,7 @@
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 using ui::place;
@@ -105,6 +102,7 @@ InfoWindow::InfoWindow(QWidget *parent)
     buildTitlePage();
     buildFunctionsPage();
     setUp();
+    ui::placeCentredWhenShown(this, outerWidth, outerHeight);
 }
 
 void InfoWindow::buildTitlePage()
@@ -175,38 +173,13 @@ void InfoWindow::buildFunctionsPage()
 
 void InfoWindow::setUp()
 {
-    placeOnScreen();
+    ui::placeCentred(this, outerWidth, outerHeight);
     place(b1_, 180, 30, 9255, 6855);
     b2_->hide();
     place(b2_, 180, 30, 9255, 6855);
     place(t2_, 4080, 6240, 1395, 435);
     // The face picture is held once, by the first page's button.
     t2_->setPicture(bild5_->picture());
-}
-
-void InfoWindow::placeOnScreen()
-{
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-    // On a screen smaller than the window both edges come out negative, by the same amount.
-    const int left = (ui::toTwips(area.width()) - outerWidth) / 2;
-    const int top = (ui::toTwips(area.height()) - outerHeight) / 2;
-    const QRect outer(area.topLeft() + ui::twPoint(left, top), ui::twSize(outerWidth, outerHeight));
-    // The frame is known only once the window is shown; before that it counts as none.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(outer.size() - frame);
-    move(outer.topLeft());
-}
-
-void InfoWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    placeOnScreen();
-    // Where the window system adds its frame only after showing, the deferred call corrects it.
-    QTimer::singleShot(0, this, &InfoWindow::placeOnScreen);
 }
 
 int InfoWindow::currentPage() const

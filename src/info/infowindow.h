@@ -28,14 +28,10 @@ signals:
     // The last page's "weiter" closed the window; the main window comes to the front.
     void returnToMain();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void buildTitlePage();
     void buildFunctionsPage();
     void setUp();
-    void placeOnScreen();
     void weiter1();
     void weiter2();
 
@@ -43,6 +39,5 @@ private:
     ui::Panel *b2_;
     ui::PictureButton *bild5_ = nullptr;
     ui::PictureButton *t2_ = nullptr;
-    bool placed_ = false;
     bool closed_ = false;
 };

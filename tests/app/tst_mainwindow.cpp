@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 class MainWindowTest : public QObject
 {
@@ -28,6 +29,7 @@ private slots:
     void clockTick_data();
     void clockTick();
     void blinkingOnlyDuringACall();
+    void windowIsCentred();
     void resizingMovesNothing();
     void geometryInPixels_data();
     void geometryInPixels();
@@ -251,6 +253,17 @@ void MainWindowTest::blinkingOnlyDuringACall()
     w->clockTick();
     QVERIFY(lit(*w, 12));
     QVERIFY(unlit(*w, 13));
+}
+
+void MainWindowTest::windowIsCentred()
+{
+    Window w;
+    QCoreApplication::processEvents();
+    const QRect screen = w->screen()->geometry();
+    const QRect frame = w->frameGeometry();
+    QCOMPARE(frame.size(), ui::twSize(9720, 7320));
+    QCOMPARE(frame.x(), (screen.width() - frame.width()) / 2);
+    QCOMPARE(frame.y(), (screen.height() - frame.height()) / 2);
 }
 
 void MainWindowTest::resizingMovesNothing()
