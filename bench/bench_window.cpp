@@ -41,17 +41,39 @@ public:
     SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
 };
 
-// Waits until the widget has painted its first frame.
-class FirstPaint : public QObject
+// Notes when the widget and its children paint. Widgets paint a frame in one burst; the first
+// frame is out with the last paint of the first burst.
+class PaintTimes : public QObject
 {
 public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
+    PaintTimes(QWidget *widget, const QElapsedTimer &timer) : widget_(widget), timer_(timer) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+        if (event->type() == QEvent::Paint) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && (w == widget_ || widget_->isAncestorOf(w)))
+                times.push_back(timer_.nsecsElapsed());
+        }
         return false;
     }
+
+    double firstFrameMs() const
+    {
+        qint64 end = times.front();
+        for (const qint64 t : times) {
+            if (t - end > 20'000'000) // a later frame
+                break;
+            end = t;
+        }
+        return double(end) / 1e6;
+    }
+
+    std::vector<qint64> times;
+
+private:
+    QWidget *widget_;
+    const QElapsedTimer &timer_;
 };
 
 double untilFirstFrameMs(const std::function<QWidget *()> &make)
@@ -59,15 +81,16 @@ double untilFirstFrameMs(const std::function<QWidget *()> &make)
     QElapsedTimer timer;
     timer.start();
     QWidget *widget = make();
-    FirstPaint watch;
-    widget->installEventFilter(&watch);
+    PaintTimes paints(widget, timer);
+    qApp->installEventFilter(&paints);
     widget->show();
-    while (!watch.painted)
+    // Run on a while after the first paint, so that what follows it is seen as a later frame.
+    while (paints.times.empty() || timer.nsecsElapsed() - paints.times.front() < 300'000'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    qApp->removeEventFilter(&paints);
     delete widget;
     QCoreApplication::processEvents();
-    return ms;
+    return paints.firstFrameMs();
 }
 
 double median(std::vector<double> values)
@@ -117,7 +140,7 @@ int startUpAndTicks()
     QTemporaryDir full;
     writeLargeData(full.path());
     const QSize size(648, 488);
-    constexpr int runs = 15;
+    constexpr int runs = 9;
 
     std::vector<double> bare, window, windowWithData;
     for (int i = 0; i < runs; ++i) {

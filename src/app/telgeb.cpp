@@ -420,11 +420,9 @@ void Telgeb::startUp(const store::StoredData &stored)
     notiztext_ = stored.notiztext;
     monat_ = stored.monat;
     monatgeb_ = stored.monatgeb;
-    notiz0_->setPlainText(notebook::toEditorText(notiztext_));
     n4_->setText(tariff::amountText(monatgeb_, QLocale()));
     buch_ = PhoneBook(stored.buchnamen, stored.buchnummern);
-    for (const QString &name : buch_.buchnamen())
-        liste1_->insertItem(int(sortedPosition(rowTexts(), name)), name);
+    liste1_->addItems(sortedNames(buch_.buchnamen()));
 
     ui::setTwipsHeight(ausl_, 3345);
     ausl_->hide();
@@ -438,8 +436,8 @@ void Telgeb::startUp(const store::StoredData &stored)
     ui::setTwipsHeight(liste1_, 3345);
     ui::setTwipsHeight(notiz0_, 3345);
 
-    notiz0_->setPlainText(notebook::toEditorText(notebook::prepared(notiztext_)));
-    notiz0_->moveCursor(QTextCursor::End);
+    // The stored text and its preparation go into the editor in one step.
+    setNotebookText(notebook::toEditorText(notebook::prepared(notiztext_)));
     notiz0_->setFocus();
 
     ausl_->addItems(laender_.names());
@@ -457,6 +455,51 @@ QStringList Telgeb::rowTexts() const
     for (int i = 0; i < liste1_->count(); ++i)
         rows << liste1_->item(i)->text();
     return rows;
+}
+
+void Telgeb::setNotebookText(const QString &text)
+{
+    // Laying out a large notebook takes long, and the welcome text covers it after start-up:
+    // such a notebook goes into its editor right after the first frame, or sooner if needed.
+    constexpr qsizetype largeNotebook = 100'000;
+    if (text.size() < largeNotebook) {
+        notiz0_->setPlainText(text);
+        notiz0_->moveCursor(QTextCursor::End);
+        return;
+    }
+    pendingNotebook_ = text;
+    notiz0_->clear();
+    notiz0_->installEventFilter(this);
+    notiz0_->viewport()->installEventFilter(this);
+}
+
+ui::TextField *Telgeb::notebookEditor()
+{
+    if (pendingNotebook_) {
+        notiz0_->setPlainText(*pendingNotebook_);
+        notiz0_->moveCursor(QTextCursor::End);
+        pendingNotebook_.reset();
+        notiz0_->removeEventFilter(this);
+        notiz0_->viewport()->removeEventFilter(this);
+    }
+    return notiz0_;
+}
+
+bool Telgeb::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::DragEnter:
+        // Nothing reaches the notebook before its text does.
+        notebookEditor();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Telgeb::placeOnScreen()
@@ -519,6 +562,7 @@ void Telgeb::telefonbuchPressed()
 
 void Telgeb::notizenPressed()
 {
+    notebookEditor();
     lightOnly(7, {2, 3, 4, 5, 6, 1});
     bild1_->hide();
     bild6_->hide();
@@ -545,6 +589,7 @@ void Telgeb::appendToNotebook(const QString &text)
 
 void Telgeb::callButtonPressed()
 {
+    notebookEditor();
     lampean(a(7));
     lampeaus(a(6));
     notiz2_->hide();
@@ -704,7 +749,7 @@ store::StoredData Telgeb::dataToStore() const
 
 bool Telgeb::saveAll()
 {
-    notiztext_ = notebook::toStoredText(notiz0_->toPlainText());
+    notiztext_ = notebook::toStoredText(notebookEditor()->toPlainText());
     const store::StoredData data = dataToStore();
     QList<store::SaveFailure> failures = files_.save(data);
     while (!failures.isEmpty()) {
@@ -737,6 +782,14 @@ void Telgeb::beenden()
         info_->close();
     emit finished();
     close();
+}
+
+void Telgeb::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The first frame is out: now the waiting notebook can take its time.
+    if (pendingNotebook_)
+        QTimer::singleShot(0, this, &Telgeb::notebookEditor);
 }
 
 void Telgeb::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class Clock;
 class Dialogs;
@@ -115,6 +116,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildHeader();
@@ -127,6 +130,9 @@ private:
     void startUp(const store::StoredData &stored);
     void copySharedPictures();
 
+    void setNotebookText(const QString &text);
+    // The notebook editor, with its text in it.
+    ui::TextField *notebookEditor();
     void lampean(ui::Lamp *lamp);
     void lampeaus(ui::Lamp *lamp);
     void lightOnly(int lit, std::initializer_list<int> darkened);
@@ -153,6 +159,7 @@ private:
     double monatgeb_ = 0.0;
     QString monat_;
     QString notiztext_;
+    std::optional<QString> pendingNotebook_;
     PhoneBook buch_;
     CountryTable laender_;
     bool ended_ = false;

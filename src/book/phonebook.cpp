@@ -43,12 +43,34 @@ bool PhoneBook::remove(const QString &name)
     return true;
 }
 
+namespace {
+
+// German order, case ignored; made once, since an ICU collator is costly to set up.
+const QCollator &germanCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+bool germanLess(const QString &a, const QString &b)
+{
+    return germanCollator().compare(a, b) < 0;
+}
+
+} // namespace
+
 qsizetype sortedPosition(const QStringList &rows, const QString &name)
 {
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto after = std::upper_bound(
-        rows.cbegin(), rows.cend(), name,
-        [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    return after - rows.cbegin();
+    return std::upper_bound(rows.cbegin(), rows.cend(), name, germanLess) - rows.cbegin();
+}
+
+QStringList sortedNames(QStringList names)
+{
+    // Stable, so equal names keep their order of entry, as inserting them one by one would.
+    std::stable_sort(names.begin(), names.end(), germanLess);
+    return names;
 }

@@ -38,3 +38,6 @@ private:
 
 // Where a name goes in a list kept in German alphabetical order, case ignored (after equal rows).
 qsizetype sortedPosition(const QStringList &rows, const QString &name);
+
+// The names in the order the list shows them.
+QStringList sortedNames(QStringList names);

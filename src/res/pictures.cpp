@@ -11,8 +11,12 @@ QPixmap picture(QStringView name)
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (const int size : {32, 128, 256})
-        icon.addFile(u":/icons/wendrak-%1.png"_s.arg(size), QSize(size, size));
+    // Read once: every window of the program shows it.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (const int size : {32, 128, 256})
+            sizes.addFile(u":/icons/wendrak-%1.png"_s.arg(size), QSize(size, size));
+        return sizes;
+    }();
     return icon;
 }

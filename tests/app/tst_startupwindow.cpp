@@ -23,6 +23,7 @@ private slots:
     void notebookPreparation_data();
     void notebookPreparation();
     void threeStartsAddThreeLineBreaks();
+    void largeNotebook();
     void moreEntriesNamedThanStored();
     void startInANewMonth();
     void beendenWritesTheExactFiles();
@@ -102,6 +103,39 @@ void StartupWindowTest::threeStartsAddThreeLineBreaks()
     w->beenden();
     QCOMPARE(read(dir.path(), store::DataFiles::notizen),
              QByteArray("\"Meine Notizen\r\n\r\n\r\n\"\r\n"));
+}
+
+void StartupWindowTest::largeNotebook()
+{
+    QTemporaryDir dir;
+    QByteArray lines;
+    while (lines.size() < 300'000)
+        lines += "Start: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM\r\n\r\n";
+    write(dir.path(), store::DataFiles::notizen, '"' + lines + "\"\r\n");
+
+    // Ended before the event loop ever ran: the whole notebook is saved all the same.
+    {
+        Window w(dir.path());
+        press(*w.w, 10);
+    }
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen), '"' + lines + "\r\n\"\r\n");
+
+    // Typed before the event loop ran: the keys land behind the text, where the caret is.
+    Window w(dir.path());
+    QTest::keyClicks(w->notiz(0), QStringLiteral("ok"));
+    QVERIFY(w->notiz(0)->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\nok")));
+    press(*w.w, 8);
+    QVERIFY(w->notiz(0)->toPlainText().endsWith(QStringLiteral("\nokStart: 06.3.96  10:00\n")));
+
+    // After the first frame the event loop fills it.
+    Window later(dir.path());
+    QVERIFY(later->notiz(0)->toPlainText().isEmpty());
+    // Showing the window and filling it are a few rounds of the event loop, no waiting.
+    for (int round = 0; round < 10 && later->notiz(0)->toPlainText().isEmpty(); ++round)
+        QCoreApplication::processEvents();
+    // The saved text with the line breaks of two starts.
+    QVERIFY(later->notiz(0)->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\n")));
+    QVERIFY(later->notiz(0)->textCursor().atEnd());
 }
 
 void StartupWindowTest::moreEntriesNamedThanStored()

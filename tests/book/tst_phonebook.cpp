@@ -37,6 +37,7 @@ private slots:
     void storedLists();
     void sortedPosition_data();
     void sortedPosition();
+    void sortedNamesMatchOneByOneInsertion();
 };
 
 void PhoneBookTest::numberStaysAsTyped()
@@ -230,6 +231,13 @@ void PhoneBookTest::sortedPosition()
     QFETCH(QString, name);
     QFETCH(qsizetype, position);
     QCOMPARE(::sortedPosition(rows, name), position);
+}
+
+void PhoneBookTest::sortedNamesMatchOneByOneInsertion()
+{
+    const QStringList names{u"Zoe"_s,   u"anna"_s,  u"Ärger"_s, QString(), u"Anna"_s,
+                            u"Meier"_s, u"meier"_s, u"Öl"_s,    u"Ober"_s, u"Meier"_s};
+    QCOMPARE(sortedNames(names), sortedList(names));
 }
 
 QTEST_APPLESS_MAIN(PhoneBookTest)
