@@ -6,7 +6,7 @@ packages=(
     build-essential cmake make
     qt6-base-dev qt6-base-dev-tools
     fonts-liberation2
-    xvfb xauth
+    xvfb xauth xdotool dpkg-dev
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     clang-format

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks that every file the desktop needs is in its
+# place and passes the freedesktop and AppStream validators.
+#
+#   check_install.sh <build dir>
+set -euo pipefail
+
+build=${1:?usage: check_install.sh <build dir>}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log" >&2
+    echo "FAIL: cmake --install $build --prefix $prefix" >&2
+    exit 1
+}
+
+# Width and height from a PNG's header chunk, as "W H"; empty when it is no PNG.
+png_size() {
+    local signature
+    signature=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+    [ "$signature" = 89504e470d0a1a0a ] || return 0
+    od -An -tu1 -j16 -N8 "$1" |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+
+[ -x "$prefix/bin/wendrak" ] || fail "bin/wendrak is missing or not executable"
+
+desktop="$prefix/share/applications/wendrak.desktop"
+metainfo="$prefix/share/metainfo/wendrak.metainfo.xml"
+[ -f "$desktop" ] || fail "share/applications/wendrak.desktop is missing"
+[ -f "$metainfo" ] || fail "share/metainfo/wendrak.metainfo.xml is missing"
+
+for size in 32 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/wendrak.png"
+    if [ ! -f "$icon" ]; then
+        fail "share/icons/hicolor/${size}x${size}/apps/wendrak.png is missing"
+        continue
+    fi
+    actual=$(png_size "$icon")
+    [ "$actual" = "$size $size" ] || fail "the ${size}x${size} icon is ${actual:-no PNG}"
+done
+
+if [ -f "$desktop" ]; then
+    # The menu entry starts the installed binary and shows the installed icon.
+    exec_line=$(grep -m1 '^Exec=' "$desktop" | cut -d= -f2- | cut -d' ' -f1)
+    [ -x "$prefix/bin/$exec_line" ] || fail "Exec=$exec_line is not a binary of the install"
+    icon_line=$(grep -m1 '^Icon=' "$desktop" | cut -d= -f2-)
+    [ "$icon_line" = wendrak ] || fail "Icon=$icon_line is not the installed icon wendrak"
+
+    if command -v desktop-file-validate >/dev/null; then
+        echo "desktop-file-validate $desktop:"
+        desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+    else
+        fail "desktop-file-validate is missing (scripts/setup.sh installs desktop-file-utils)"
+    fi
+fi
+
+if [ -f "$metainfo" ]; then
+    if command -v appstreamcli >/dev/null; then
+        echo "appstreamcli validate --no-net $metainfo:"
+        appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+    else
+        fail "appstreamcli is missing (scripts/setup.sh installs appstream)"
+    fi
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: installed into a temporary prefix, every file in its place"

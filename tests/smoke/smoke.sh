@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End-to-end run of the built program in a real X server: start it on an empty data directory,
+# press "Telefonieren", "Auflegen" and "Beenden" with the mouse, and check the files it wrote.
+#
+#   smoke.sh <path to the wendrak binary>
+set -euo pipefail
+
+binary=${1:?usage: smoke.sh <wendrak binary>}
+[ -x "$binary" ] || { echo "FAIL: no program at $binary" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work/wendrak.log" "$work/xvfb.log"; do
+        if [ -s "$log" ]; then
+            echo "--- $(basename "$log"):" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
+    exit 1
+}
+
+# Polls a command every 0.1 s until it succeeds; gives up after the given seconds.
+poll() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ! "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+screen_w=1024
+screen_h=768
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 10 test -s "$work/display" || fail "Xvfb did not start within 10 s"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+export QT_QPA_PLATFORM=xcb
+export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+data="$XDG_DATA_HOME/wendrak"
+
+"$binary" >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+
+window=
+find_window() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^Wendrak$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+poll 20 find_window || fail "no visible window \"Wendrak\" within 20 s"
+
+# The window is centred after it is first shown; wait until it has its size and stays put.
+geometry=
+settled() {
+    local now
+    now=$(xdotool getwindowgeometry --shell "$window")
+    if [ "$now" = "$geometry" ] && grep -qx 'WIDTH=648' <<<"$now" && grep -qx 'HEIGHT=488' <<<"$now"; then
+        return 0
+    fi
+    geometry=$now
+    return 1
+}
+poll 10 settled || fail "the window did not settle at 648 x 488 px: $geometry"
+eval "$geometry"
+expected_x=$(((screen_w - 648) / 2))
+expected_y=$(((screen_h - 488) / 2))
+[ "$X" -eq "$expected_x" ] && [ "$Y" -eq "$expected_y" ] ||
+    fail "the window is at ($X, $Y), not centred at ($expected_x, $expected_y)"
+
+# The first clock tick, 250 ms after start-up, opens the charge month; a unit charged before it
+# would be cleared with the month.
+sleep 0.5
+
+# Clicks the middle of a caption label given in window pixels (twips / 15). The server handles the
+# move before the click; --sync would hang on a move to where the pointer already is.
+click_label() {
+    local x=$1 y=$2 width=$3 height=$4
+    xdotool mousemove $((X + x + width / 2)) $((Y + y + height / 2)) click 1
+}
+telefonieren=(443 110 77 19) # c8 at (30, 90) on t8 at (6615, 1560), 1155 x 285
+beenden=(531 420 77 19)      # c10 at (0, 90) on t10 at (7965, 6210), 1155 x 285
+
+click_label "${telefonieren[@]}"
+# Let the call run for a counted second or two, as a short call would.
+sleep 1.5
+click_label "${telefonieren[@]}" # now "Auflegen"
+sleep 0.3
+click_label "${beenden[@]}"
+
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+poll 15 ended || fail "the program did not end within 15 s after \"Beenden\""
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# The notebook: its heading, a start line and an end line with the cost of the call.
+notes="$data/notizen.txt"
+[ -f "$notes" ] || fail "no $notes was written"
+expected_head=$'"Notizbuch\r\n\r\nStart: '
+actual_head=$(head -c ${#expected_head} "$notes")
+[ "$actual_head" = "$expected_head" ] ||
+    fail "notizen.txt begins with $(head -c 40 "$notes" | od -c | head -n 3)"
+grep -aq '^Ende: .*0[.,]12 DM' "$notes" || fail "notizen.txt has no end line with an amount: $(cat -A "$notes")"
+
+# The account: an empty phone book, the current month and the one unit of the call.
+state="$data/teldat.xxl"
+[ -f "$state" ] || fail "no $state was written"
+month=$(date +%-m)
+expected_state=$'-1\r\n"'"$month"$'"\r\n0.12\r\n'
+actual_state=$(cat "$state"; echo x)
+actual_state=${actual_state%x}
+[ "$actual_state" = "$expected_state" ] || fail "teldat.xxl is $(cat -A "$state")"
+
+for book in telbucha.txt telbuchb.txt; do
+    [ -f "$data/$book" ] || fail "no $data/$book was written"
+    [ ! -s "$data/$book" ] || fail "$book is not empty for an empty phone book"
+done
+
+echo "PASS: call metered, logged and saved in $data"
