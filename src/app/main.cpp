@@ -4,6 +4,7 @@
 #include "app/telgeb.h"
 #include "store/datafiles.h"
 #include "store/instancelock.h"
+#include "ui/accessibility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    ui::installAccessibility();
     const SystemClock clock;
     Telgeb telgeb(clock, dialogs, directory);
     QObject::connect(&telgeb, &Telgeb::finished, &app, &QCoreApplication::quit,

@@ -223,6 +223,7 @@ void Telgeb::buildLamps()
     }};
     for (const LampPlace &p : places) {
         auto *lamp = new ui::Lamp(this, a8_->picture());
+        lamp->setAccessibleDescription(QStringLiteral("aus"));
         // a4 is a small panel a little larger than the others; its picture sits top-left too.
         if (p.number == 4)
             place(lamp, p.x, p.y, 195, 165);

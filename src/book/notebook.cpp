@@ -12,9 +12,16 @@ constexpr qsizetype minimumLength = 3;
 
 QString toEditorText(const QString &stored)
 {
-    QString text = stored;
-    text.replace(crlf, u"\n"_s);
-    text.replace(u'\r', u'\n');
+    // One pass: replacing CR LF in place moves the rest of a large notebook at every line.
+    QString text;
+    text.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar c = stored.at(i);
+        if (c != u'\r')
+            text.append(c);
+        else if (i + 1 >= stored.size() || stored.at(i + 1) != u'\n')
+            text.append(u'\n');
+    }
     return text;
 }
 

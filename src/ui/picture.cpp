@@ -1,6 +1,7 @@
 #include "ui/picture.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace ui {
 
@@ -22,6 +23,14 @@ bool Picture::showsPictureOf(const Picture &source) const
     const QPixmap own = pixmap();
     const QPixmap other = source.pixmap();
     return !own.isNull() && own.cacheKey() == other.cacheKey();
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    // Drawn by hand: QLabel smooths a picture scaled for a high-density screen into a blur.
+    const QPixmap shown = pixmap();
+    if (!shown.isNull())
+        QPainter(this).drawPixmap(0, 0, shown);
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)

@@ -143,8 +143,6 @@ void HighDpiTest::imagePicturesAreBlownUpPixelByPixel()
     Window w;
     QStringList checked;
     // The lamps, the telephone, the colour band, the separators, the frames, the logo.
-    QEXPECT_FAIL("", "ui::Picture shows its picture through QLabel::setPixmap, which smooths it",
-                 Abort);
     for (ui::Picture *picture : w->findChildren<ui::Picture *>()) {
         if (!picture->isVisibleTo(w.w.get()) || picture->picture().isNull())
             continue;
