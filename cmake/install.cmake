@@ -5,8 +5,10 @@ set(WENDRAK_RES_DIR ${PROJECT_SOURCE_DIR}/src/res)
 
 install(FILES ${WENDRAK_RES_DIR}/wendrak.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# AppStream wants the file named after the component id.
 install(FILES ${WENDRAK_RES_DIR}/wendrak.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME de.wendrak.wendrak.metainfo.xml)
 foreach(size 32 128 256)
     install(FILES ${WENDRAK_RES_DIR}/icons/wendrak-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -34,9 +34,9 @@ png_size() {
 [ -x "$prefix/bin/wendrak" ] || fail "bin/wendrak is missing or not executable"
 
 desktop="$prefix/share/applications/wendrak.desktop"
-metainfo="$prefix/share/metainfo/wendrak.metainfo.xml"
+metainfo="$prefix/share/metainfo/de.wendrak.wendrak.metainfo.xml"
 [ -f "$desktop" ] || fail "share/applications/wendrak.desktop is missing"
-[ -f "$metainfo" ] || fail "share/metainfo/wendrak.metainfo.xml is missing"
+[ -f "$metainfo" ] || fail "share/metainfo/de.wendrak.wendrak.metainfo.xml is missing"
 
 for size in 32 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/wendrak.png"
@@ -67,6 +67,8 @@ if [ -f "$metainfo" ]; then
     if command -v appstreamcli >/dev/null; then
         echo "appstreamcli validate --no-net $metainfo:"
         appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+        echo "appstreamcli validate-tree --no-net $prefix:"
+        appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
     else
         fail "appstreamcli is missing (scripts/setup.sh installs appstream)"
     fi

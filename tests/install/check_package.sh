@@ -50,7 +50,7 @@ grep -q fonts-liberation2 <<<"$(field Recommends)" || fail "Recommends lacks fon
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for path in ./usr/bin/wendrak \
     ./usr/share/applications/wendrak.desktop \
-    ./usr/share/metainfo/wendrak.metainfo.xml \
+    ./usr/share/metainfo/de.wendrak.wendrak.metainfo.xml \
     ./usr/share/icons/hicolor/32x32/apps/wendrak.png \
     ./usr/share/icons/hicolor/128x128/apps/wendrak.png \
     ./usr/share/icons/hicolor/256x256/apps/wendrak.png; do
