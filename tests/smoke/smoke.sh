@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the built program in a real X server: start it on an empty data directory,
 # press "Telefonieren", "Auflegen" and "Beenden" with the mouse, and check the files it wrote.
+# Then: a second copy started beside the first refuses to run, and SIGTERM saves like "Beenden".
 #
 #   smoke.sh <path to the wendrak binary>
 set -euo pipefail
@@ -104,6 +105,25 @@ click_label() {
 telefonieren=(443 110 77 19) # c8 at (30, 90) on t8 at (6615, 1560), 1155 x 285
 beenden=(531 420 77 19)      # c10 at (0, 90) on t10 at (7965, 6210), 1155 x 285
 
+# A second copy on the same data says so and ends, touching no file.
+before=$(ls -A "$data")
+"$binary" >"$work/second.log" 2>&1 &
+second_pid=$!
+message=
+find_message() {
+    message=$(xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null | head -n 1)
+    [ -n "$message" ]
+}
+poll 20 find_message || fail "the second copy showed no message within 20 s"
+xdotool windowfocus --sync "$message" key Return
+second_ended() { ! kill -0 "$second_pid" 2>/dev/null; }
+poll 10 second_ended || { kill "$second_pid"; fail "the second copy did not end after its message"; }
+second_status=0
+wait "$second_pid" || second_status=$?
+[ "$second_status" -ne 0 ] || fail "the second copy ended with status 0"
+[ "$(ls -A "$data")" = "$before" ] || fail "the second copy changed the data directory"
+kill -0 "$app_pid" 2>/dev/null || fail "the first copy ended with the second"
+
 click_label "${telefonieren[@]}"
 # Let the call run for a counted second or two, as a short call would.
 sleep 1.5
@@ -141,4 +161,21 @@ for book in telbucha.txt telbuchb.txt; do
     [ ! -s "$data/$book" ] || fail "$book is not empty for an empty phone book"
 done
 
-echo "PASS: call metered, logged and saved in $data"
+# SIGTERM, as at the end of a desktop session, saves as "Beenden" does: the notebook gains the
+# line break of this start.
+saved_notes=$(cat -A "$notes")
+"$binary" >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+poll 20 find_window || fail "no window on the second start within 20 s"
+sleep 0.5
+kill -TERM "$app_pid"
+poll 15 ended || fail "the program did not end within 15 s after SIGTERM"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
+expected_notes=$(printf '%s\n' "$saved_notes" | sed '$d'; echo '^M$'; echo '"^M$')
+[ "$(cat -A "$notes")" = "$expected_notes" ] ||
+    fail "after SIGTERM notizen.txt is $(cat -A "$notes" | tail -n 4)"
+
+echo "PASS: call metered, logged and saved in $data; a second copy refused; SIGTERM saved"
