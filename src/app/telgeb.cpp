@@ -19,11 +19,8 @@
 #include "ui/windowplacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
-#include <QScrollBar>
 
 using ui::place;
 using ui::toTwips;
@@ -108,15 +105,6 @@ Telgeb::~Telgeb()
 {
     if (info_)
         delete info_.data();
-}
-
-ui::Picture *Telgeb::a8() const
-{
-    return a8_;
-}
-ui::Picture *Telgeb::a9() const
-{
-    return a9_;
 }
 
 void Telgeb::buildHeader()
@@ -511,10 +499,13 @@ void Telgeb::placeOnScreen()
 void Telgeb::lampean(ui::Lamp *lamp)
 {
     lamp->copyPictureOf(*a9_);
+    lamp->setAccessibleDescription(QStringLiteral("an"));
 }
+
 void Telgeb::lampeaus(ui::Lamp *lamp)
 {
     lamp->copyPictureOf(*a8_);
+    lamp->setAccessibleDescription(QStringLiteral("aus"));
 }
 
 void Telgeb::lightOnly(int lit, std::initializer_list<int> darkened)

@@ -63,8 +63,8 @@ public:
     ui::PictureButton *t(int i) const { return t_.at(i - 1); }
     // The lamps a1 to a7 and a10 to a13; a8 and a9 are the hidden pictures below.
     ui::Lamp *a(int i) const { return a_.at(i - 1); }
-    ui::Picture *a8() const;
-    ui::Picture *a9() const;
+    ui::Picture *a8() const { return a8_; }
+    ui::Picture *a9() const { return a9_; }
     ui::TextField *notiz(int i) const { return i == 2 ? notiz2_ : notiz0_; }
     QListWidget *ausl() const { return ausl_; }
     QListWidget *liste1() const { return liste1_; }

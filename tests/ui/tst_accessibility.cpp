@@ -116,6 +116,13 @@ void AccessibilityTest::lampsAreNamedIndicators()
         QCOMPARE(iface->text(QAccessible::Name), w->a(i)->accessibleName());
     }
     QCOMPARE(accessible(w->a(2))->text(QAccessible::Name), QStringLiteral("Lampe Region 50"));
+
+    // Whether a lamp is lit is told as its description.
+    QCOMPARE(accessible(w->a(1))->text(QAccessible::Description), QStringLiteral("an"));
+    QCOMPARE(accessible(w->a(2))->text(QAccessible::Description), QStringLiteral("aus"));
+    press(*w.w, 2);
+    QCOMPARE(accessible(w->a(1))->text(QAccessible::Description), QStringLiteral("aus"));
+    QCOMPARE(accessible(w->a(2))->text(QAccessible::Description), QStringLiteral("an"));
 }
 
 void AccessibilityTest::pressActionActsAsAClick_data()
