@@ -58,7 +58,9 @@ QListWidget *makeList(QWidget *parent)
     list->setUniformItemSizes(true);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Window, Qt::white);
     list->setPalette(p);
+    list->setAutoFillBackground(true);
     return list;
 }
 

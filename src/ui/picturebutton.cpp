@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace ui {
 
 CaptionLabel::CaptionLabel(QWidget *parent, const QString &caption, QFont font, QColor colour)
@@ -22,10 +24,21 @@ CaptionLabel::CaptionLabel(QWidget *parent, const QString &caption, QFont font, 
     setAccessibleName(caption);
 }
 
+void CaptionLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    // A double click is one press: "Telefonieren" must not start and end the call at once.
+    secondClickOfDouble_ = event->button() == Qt::LeftButton;
+}
+
 void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (std::exchange(secondClickOfDouble_, false))
+        return;
+    if (rect().contains(event->position().toPoint()))
         emit clicked();
 }
 

@@ -21,7 +21,11 @@ signals:
     void clicked();
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool secondClickOfDouble_ = false;
 };
 
 // A panel showing a face picture, with a caption label on top; only the label takes the click.

@@ -34,6 +34,8 @@ TextField::TextField(QWidget *parent, const QString &text, const QFont &font, co
     p.setColor(QPalette::Window, look.background);
     setPalette(p);
     setBackgroundVisible(false);
+    // Opaque, so that what lies beneath a shown view is not painted at all.
+    setAutoFillBackground(true);
     setFrameStyle(look.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
     setVerticalScrollBarPolicy(look.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -50,6 +50,20 @@ void UiTest::onlyTheCaptionTakesTheClick()
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(button.label()->geometry(), QRect(4, 6, 73, 19));
     QCOMPARE(button.accessibleName(), QStringLiteral("City"));
+
+    // A double click presses once; a press dragged off the label presses nothing.
+    pressed.clear();
+    // What a double click delivers: press, release, press, double click, release.
+    QTest::mouseClick(button.label(), Qt::LeftButton);
+    QTest::mousePress(button.label(), Qt::LeftButton);
+    QTest::mouseDClick(button.label(), Qt::LeftButton);
+    QTest::mouseRelease(button.label(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QTest::mouseClick(button.label(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 2);
+    QTest::mousePress(button.label(), Qt::LeftButton);
+    QTest::mouseRelease(button.label(), Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(pressed.count(), 2);
 }
 
 void UiTest::lampSaysWhichPictureItShows()
