@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(directory);
     // Two copies on the same files would overwrite each other's data at exit.
     store::InstanceLock lock(directory);
-    if (!lock.acquire()) {
+    // Where no lock can be made at all, the program runs; "Beenden" will say what it cannot save.
+    if (!lock.acquire() && lock.heldByAnother()) {
         dialogs.inform(nullptr, QStringLiteral("WENDRAK läuft bereits."));
         return 1;
     }

@@ -22,6 +22,10 @@ public:
     bool acquire();
 
     bool isHeld() const { return lock_.isLocked(); }
+
+    // Whether acquire() failed because another copy holds the lock, not because the lock file
+    // could not be made at all.
+    bool heldByAnother() const { return lock_.error() == QLockFile::LockFailedError; }
     QString filePath() const { return filePath_; }
 
 private:

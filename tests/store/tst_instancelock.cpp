@@ -1,6 +1,7 @@
 #include "store/instancelock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ private slots:
     void lockIsFreeAgainAfterTheFirstEnds();
     void missingDirectoryIsCreated();
     void lockOfADeadCopyIsTakenOver();
+    void unusableDirectoryIsNotAnotherCopy();
 };
 
 void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
@@ -31,6 +33,7 @@ void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
 
     InstanceLock second(dir.path());
     QVERIFY(!second.acquire());
+    QVERIFY(second.heldByAnother());
     QVERIFY(first.isHeld());
 }
 
@@ -53,6 +56,17 @@ void InstanceLockTest::missingDirectoryIsCreated()
     InstanceLock lock(data);
     QVERIFY(lock.acquire());
     QVERIFY(QFileInfo(data).isDir());
+}
+
+void InstanceLockTest::unusableDirectoryIsNotAnotherCopy()
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    InstanceLock lock(plain.fileName());
+    QVERIFY(!lock.acquire());
+    QVERIFY(!lock.heldByAnother());
 }
 
 void InstanceLockTest::lockOfADeadCopyIsTakenOver()
