@@ -6,14 +6,9 @@ namespace calllog {
 
 namespace {
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 QString hoursMinutes(QTime time, const QString &timeSep)
 {
-    return twoDigits(time.hour()) + timeSep + twoDigits(time.minute());
+    return tariff::twoDigits(time.hour()) + timeSep + tariff::twoDigits(time.minute());
 }
 
 } // namespace
@@ -22,8 +17,8 @@ QString startLine(const QDateTime &moment, const QLocale &locale)
 {
     const tariff::Separators sep = tariff::Separators::of(locale);
     const QDate date = moment.date();
-    return QStringLiteral("Start: ") + twoDigits(date.day()) + sep.date +
-           QString::number(date.month()) + sep.date + twoDigits(date.year() % 100) +
+    return QStringLiteral("Start: ") + tariff::twoDigits(date.day()) + sep.date +
+           QString::number(date.month()) + sep.date + tariff::twoDigits(date.year() % 100) +
            QStringLiteral("  ") + hoursMinutes(moment.time(), sep.time);
 }
 

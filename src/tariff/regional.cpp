@@ -15,12 +15,12 @@ QString separatorIn(const QString &format, QChar fallback)
     return QString(fallback);
 }
 
+} // namespace
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 Separators Separators::of(const QLocale &locale)
 {

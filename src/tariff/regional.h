@@ -17,6 +17,9 @@ struct Separators
     static Separators of(const QLocale &locale);
 };
 
+// A number below 100 with a leading zero: "09".
+QString twoDigits(int value);
+
 // An amount in DM: "0.00" with the decimal separator, then " DM" ("0,36 DM").
 QString amountText(double dm, const QLocale &locale);
 
