@@ -13,5 +13,4 @@ QString startLine(const QDateTime &moment, const QLocale &locale);
 // "Ende: " + time "hh:mm" + six blanks + amount text of kosten.
 QString endLine(const QDateTime &moment, double kosten, const QLocale &locale);
 
-
 } // namespace calllog
