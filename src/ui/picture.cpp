@@ -5,37 +5,31 @@
 
 namespace ui {
 
-Picture::Picture(QWidget *parent, const QPixmap &picture) : QLabel(parent)
+Picture::Picture(QWidget *parent, const QPixmap &picture) : QWidget(parent), picture_(picture)
 {
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
-    if (!picture.isNull())
-        setPicture(picture);
 }
 
 void Picture::setPicture(const QPixmap &picture)
 {
-    setPixmap(picture);
+    picture_ = picture;
+    update();
 }
 
 bool Picture::showsPictureOf(const Picture &source) const
 {
-    const QPixmap own = pixmap();
-    const QPixmap other = source.pixmap();
-    return !own.isNull() && own.cacheKey() == other.cacheKey();
+    return !picture_.isNull() && picture_.cacheKey() == source.picture().cacheKey();
 }
 
 void Picture::paintEvent(QPaintEvent *)
 {
-    // Drawn by hand: QLabel smooths a picture scaled for a high-density screen into a blur.
-    const QPixmap shown = pixmap();
-    if (!shown.isNull())
-        QPainter(this).drawPixmap(0, 0, shown);
+    if (!picture_.isNull())
+        QPainter(this).drawPixmap(0, 0, picture_);
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
