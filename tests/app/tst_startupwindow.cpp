@@ -27,6 +27,7 @@ private slots:
     void moreEntriesNamedThanStored();
     void startInANewMonth();
     void beendenWritesTheExactFiles();
+    void exitRightAfterStartUpWritesBackWhatWasRead();
     void closingThroughTheFrameSaves();
     void endingDuringACallWritesTheEndLine();
     void unwritableFileIsReportedAndTheOthersWritten();
@@ -193,6 +194,26 @@ void StartupWindowTest::beendenWritesTheExactFiles()
     QCOMPARE(read(dir.path(), store::DataFiles::telbucha), QByteArray());
     QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
     QVERIFY(w.dialogs.saveProblems.isEmpty());
+}
+
+void StartupWindowTest::exitRightAfterStartUpWritesBackWhatWasRead()
+{
+    QTemporaryDir dir;
+    const QByteArray teldat("1\r\n\"3\"\r\n12.36\r\n");
+    const QByteArray names("\"M\xFCller\"\r\n\"Anna, B.\"\r\n");
+    const QByteArray numbers("\"0221 / 12 34\"\r\n\"\"\r\n");
+    write(dir.path(), store::DataFiles::notizen, "\"Notizbuch\r\n\r\nZahnarzt, 9 Uhr\r\n\"\r\n");
+    write(dir.path(), store::DataFiles::teldat, teldat);
+    write(dir.path(), store::DataFiles::telbucha, names);
+    write(dir.path(), store::DataFiles::telbuchb, numbers);
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 10);
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
+             QByteArray("\"Notizbuch\r\n\r\nZahnarzt, 9 Uhr\r\n\r\n\"\r\n"));
+    QCOMPARE(read(dir.path(), store::DataFiles::teldat), teldat);
+    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), names);
+    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), numbers);
 }
 
 void StartupWindowTest::closingThroughTheFrameSaves()
