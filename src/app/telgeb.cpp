@@ -72,6 +72,9 @@ ui::PictureButton *makeSmallButton(QWidget *parent, const QString &caption, QRec
     return new ui::PictureButton(parent, caption, label, look);
 }
 
+// The files and the phone book keep the same number of entries.
+static_assert(PhoneBook::capacity == store::DataFiles::maxEntries);
+
 } // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)

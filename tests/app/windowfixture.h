@@ -53,15 +53,24 @@ public:
 // A main window on a temporary data directory, with the real timers stopped: the test ticks.
 struct Window
 {
-    explicit Window(const QString &directory) : dir(directory) { open(); }
+    explicit Window(const QString &directory, Qt::WindowFlags flags = {})
+        : dir(directory), flags(flags)
+    {
+        open();
+    }
     Window() : Window(QString()) {}
+
+    // Without a frame the client area is the whole outer size: every pixel of the layout.
+    static Window frameless() { return Window(QString(), Qt::FramelessWindowHint); }
 
     void open()
     {
-        const QString path = dir.isEmpty() ? tmp.path() : dir;
-        w = std::make_unique<Telgeb>(clock, dialogs, path);
+        w = std::make_unique<Telgeb>(clock, dialogs, path());
         w->zeit1()->stop();
+        if (flags)
+            w->setWindowFlags(w->windowFlags() | flags);
         w->show();
+        w->placeOnScreen();
     }
 
     // "Beenden", then start again on the same files.
@@ -78,6 +87,7 @@ struct Window
 
     QTemporaryDir tmp;
     QString dir;
+    Qt::WindowFlags flags;
     ManualClock clock;
     RecordingDialogs dialogs;
     std::unique_ptr<Telgeb> w;

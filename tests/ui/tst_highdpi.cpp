@@ -105,16 +105,9 @@ void HighDpiTest::windowIsTwiceAsLarge()
     QCOMPARE(grab.size(), w->size() * 2);
 
     // Without a frame the client area is the whole 648 x 488 window.
-    ManualClock clock;
-    RecordingDialogs dialogs;
-    QTemporaryDir dir;
-    Telgeb frameless(clock, dialogs, dir.path());
-    frameless.zeit1()->stop();
-    frameless.setWindowFlag(Qt::FramelessWindowHint);
-    frameless.show();
-    frameless.placeOnScreen();
-    QCOMPARE(frameless.size(), QSize(648, 488));
-    grab = frameless.grab();
+    Window frameless = Window::frameless();
+    QCOMPARE(frameless->size(), QSize(648, 488));
+    grab = frameless->grab();
     QCOMPARE(grab.size(), QSize(1296, 976));
 }
 

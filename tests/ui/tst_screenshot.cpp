@@ -18,16 +18,10 @@ private slots:
 
 void ScreenshotTest::duringACall()
 {
-    ManualClock clock;
-    clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 14, 20));
-    RecordingDialogs dialogs;
-    QTemporaryDir dir;
-    Telgeb w(clock, dialogs, dir.path());
-    w.zeit1()->stop();
-    // The client area alone, all 648 x 488 pixels of the layout.
-    w.setWindowFlag(Qt::FramelessWindowHint);
-    w.show();
-    w.placeOnScreen();
+    Window window = Window::frameless();
+    window.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 14, 20));
+    Telgeb &w = *window;
+    ManualClock &clock = window.clock;
 
     press(w, 2); // "Region 50"
     w.clockTick();
