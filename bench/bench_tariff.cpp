@@ -2,8 +2,8 @@
 // that completes a unit and charges it, and the unit-length lookup of the clock tick. The two
 // amount texts that every metering tick writes anyway serve as the baseline.
 
+#include "format/regional.h"
 #include "tariff/meter.h"
-#include "tariff/regional.h"
 #include "tariff/unitlength.h"
 
 #include <QDateTime>
@@ -45,8 +45,8 @@ int main()
         double kosten = 0.12;
         for (int i = 0; i < n; ++i) {
             kosten += 1e-9;
-            sink = sink + tariff::amountText(kosten, german).size() +
-                   tariff::amountText(kosten + 1.0, german).size();
+            sink = sink + format::amountText(kosten, german).size() +
+                   format::amountText(kosten + 1.0, german).size();
         }
     });
 

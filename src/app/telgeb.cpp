@@ -4,10 +4,10 @@
 #include "app/dialogs.h"
 #include "book/notebook.h"
 #include "call/calllog.h"
+#include "format/regional.h"
 #include "info/infowindow.h"
 #include "res/pictures.h"
 #include "store/monthaccount.h"
-#include "tariff/regional.h"
 #include "tariff/unitlength.h"
 #include "ui/displaybox.h"
 #include "ui/fonts.h"
@@ -73,7 +73,7 @@ ui::PictureButton *makeSmallButton(QWidget *parent, const QString &caption, QRec
 }
 
 // The files and the phone book keep the same number of entries.
-static_assert(PhoneBook::capacity == store::DataFiles::maxEntries);
+static_assert(book::PhoneBook::capacity == store::DataFiles::maxEntries);
 
 } // namespace
 
@@ -81,7 +81,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     : QWidget(parent), clock_(clock), dialogs_(dialogs), files_(dataDirectory)
 {
     setWindowTitle(QStringLiteral("Wendrak"));
-    setWindowIcon(programIcon());
+    setWindowIcon(res::programIcon());
     setObjectName(QStringLiteral("telgeb"));
     QPalette p = palette();
     p.setColor(QPalette::Window, grey);
@@ -114,7 +114,7 @@ Telgeb::~Telgeb()
 
 void Telgeb::buildHeader()
 {
-    auto *anzeige5 = new ui::Picture(this, ::picture(u"telephone"));
+    auto *anzeige5 = new ui::Picture(this, res::picture(u"telephone"));
     place(anzeige5, 1200, 240, 495, 405);
 
     const QFont big = ui::font(ui::FontSize::huge, ui::Weight::bold);
@@ -123,9 +123,9 @@ void Telgeb::buildHeader()
     n5b_ = new ui::TextDisplay(this, {}, big, displayLook(darkGrey, grey));
     place(n5b_, 5700, 210, 1470, 555);
 
-    auto *anzeige1 = new ui::Picture(this, ::picture(u"colourband"));
+    auto *anzeige1 = new ui::Picture(this, res::picture(u"colourband"));
     place(anzeige1, 840, 780, 8085, 105);
-    auto *anzeige2 = new ui::Picture(this, ::picture(u"separator"));
+    auto *anzeige2 = new ui::Picture(this, res::picture(u"separator"));
     place(anzeige2, 360, 1170, 8805, 60);
 
     struct Line
@@ -135,7 +135,7 @@ void Telgeb::buildHeader()
     for (const Line line : {Line{360, 1470, 315}, Line{2520, 1470, 135}, Line{6360, 1470, 135},
                             Line{9180, 1440, 135}}) {
         auto *panel = new ui::Panel(this);
-        panel->setPicture(::picture(u"vline"));
+        panel->setPicture(res::picture(u"vline"));
         place(panel, line.x, line.y, line.width, 4185);
     }
 }
@@ -173,7 +173,7 @@ void Telgeb::buildButtons()
         button->label()->setObjectName(QStringLiteral("c%1").arg(i + 1));
         place(button, b.x, b.y, b.width, b.height);
         if (b.face)
-            button->setPicture(::picture(b.face));
+            button->setPicture(res::picture(b.face));
         t_[i] = button;
     }
     for (int n = 1; n <= 4; ++n)
@@ -189,10 +189,10 @@ void Telgeb::buildButtons()
 
 void Telgeb::buildLamps()
 {
-    a9_ = new ui::Picture(this, ::picture(u"lamp-lit"));
+    a9_ = new ui::Picture(this, res::picture(u"lamp-lit"));
     place(a9_, 3420, 6630, 150, 150);
     a9_->hide();
-    a8_ = new ui::Picture(this, ::picture(u"lamp-unlit"));
+    a8_ = new ui::Picture(this, res::picture(u"lamp-unlit"));
     place(a8_, 3660, 6630, 150, 150);
     a8_->hide();
 
@@ -235,7 +235,7 @@ void Telgeb::buildCentrePanel()
 
     // The frame pictures lie beneath all views, so they come first.
     auto framePicture = [this](QStringView name, int x, int y, int w, int h) {
-        auto *picture = new ui::Picture(bild15_, ::picture(name));
+        auto *picture = new ui::Picture(bild15_, res::picture(name));
         place(picture, x, y, toTwips(w), toTwips(h));
     };
     framePicture(u"frame-top", 345, 135, 203, 10);
@@ -328,10 +328,10 @@ void Telgeb::buildDisplayColumn()
     place(boxes_[0], 6615, 2175, 2310, 795);
     place(boxes_[1], 6615, 3360, 2355, 810);
     place(boxes_[2], 6615, 4560, 2295, 810);
-    boxes_[0]->h1()->setPicture(::picture(u"strip-top"));
-    boxes_[0]->h2()->setPicture(::picture(u"strip-right"));
-    boxes_[0]->h3()->setPicture(::picture(u"strip-bottom"));
-    boxes_[0]->h4()->setPicture(::picture(u"strip-left"));
+    boxes_[0]->h1()->setPicture(res::picture(u"strip-top"));
+    boxes_[0]->h2()->setPicture(res::picture(u"strip-right"));
+    boxes_[0]->h3()->setPicture(res::picture(u"strip-bottom"));
+    boxes_[0]->h4()->setPicture(res::picture(u"strip-left"));
 
     // Bild19: the number display, and over it the unit bar while a call runs.
     auto *bild2 = new ui::Panel(boxes_[0], Qt::white, true);
@@ -385,9 +385,9 @@ void Telgeb::buildDisplayColumn()
 
 void Telgeb::buildFooter()
 {
-    auto *anzeige8 = new ui::Picture(this, ::picture(u"separator"));
+    auto *anzeige8 = new ui::Picture(this, res::picture(u"separator"));
     place(anzeige8, 360, 5880, 8805, 60);
-    anzeige3_ = new ui::Picture(this, ::picture(u"logo"));
+    anzeige3_ = new ui::Picture(this, res::picture(u"logo"));
     anzeige3_->setObjectName(QStringLiteral("Anzeige3"));
     anzeige3_->setAccessibleName(QStringLiteral("Logo"));
     place(anzeige3_, 930, 6060, 900, 690);
@@ -410,13 +410,13 @@ void Telgeb::startUp(const store::StoredData &stored)
     lampean(a(1));
     zone_ = 1;
     kosten_ = 0.0;
-    n3_->setText(tariff::amountText(kosten_, QLocale()));
+    n3_->setText(format::amountText(kosten_, QLocale()));
     notiztext_ = stored.notiztext;
     monat_ = stored.monat;
     monatgeb_ = stored.monatgeb;
-    n4_->setText(tariff::amountText(monatgeb_, QLocale()));
-    buch_ = PhoneBook(stored.buchnamen, stored.buchnummern);
-    liste1_->addItems(sortedNames(buch_.buchnamen()));
+    n4_->setText(format::amountText(monatgeb_, QLocale()));
+    buch_ = book::PhoneBook(stored.buchnamen, stored.buchnummern);
+    liste1_->addItems(book::sortedNames(buch_.buchnamen()));
 
     ui::setTwipsHeight(ausl_, 3345);
     ausl_->hide();
@@ -628,9 +628,9 @@ void Telgeb::logoClicked()
 
 void Telgeb::countryChosen(int row)
 {
-    const Land &land = laender_.row(row + 1);
+    const countries::Land &land = laender_.row(row + 1);
     n2_->setText(land.vorwahl);
-    sek_ = selectedSek(land, clock_.now());
+    sek_ = countries::selectedSek(land, clock_.now());
 }
 
 void Telgeb::bookRowClicked(int row)
@@ -654,14 +654,14 @@ void Telgeb::storeEntry()
     if (buch_.isFull()) {
         dialogs_.inform(this, QStringLiteral("Das Telefonbuch ist voll (%1 Einträge). Bitte "
                                              "entfernen Sie zuerst einen Eintrag.")
-                                  .arg(PhoneBook::capacity));
+                                  .arg(book::PhoneBook::capacity));
         return;
     }
     bild3_->hide();
     ui::setTwipsHeight(liste1_, 3150);
     const QString name = tn_[0]->text();
     buch_.add(name, tn_[1]->text());
-    liste1_->insertItem(int(sortedPosition(rowTexts(), name)), name);
+    liste1_->insertItem(int(book::sortedPosition(rowTexts(), name)), name);
 }
 
 void Telgeb::removeEntry()
@@ -680,8 +680,8 @@ void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
     mona_->setText(store::sinceDateText(monat_, now.date()));
-    n5_->setText(tariff::dateDisplay(now.date()));
-    n5b_->setText(tariff::timeDisplay(now.time(), QLocale()));
+    n5_->setText(format::dateDisplay(now.date()));
+    n5b_->setText(format::timeDisplay(now.time(), QLocale()));
     if (gespraech_ == 1) {
         if (a(12)->showsPictureOf(*a9_)) {
             lampeaus(a(12));
@@ -711,15 +711,15 @@ void Telgeb::meterTick()
 
 void Telgeb::showAmounts()
 {
-    n3_->setText(tariff::amountText(kosten_, QLocale()));
-    n4_->setText(tariff::amountText(monatgeb_, QLocale()));
+    n3_->setText(format::amountText(kosten_, QLocale()));
+    n4_->setText(format::amountText(monatgeb_, QLocale()));
 }
 
 void Telgeb::infozeigen()
 {
     if (!info_) {
-        info_ = new InfoWindow;
-        connect(info_, &InfoWindow::returnToMain, this, [this] {
+        info_ = new info::InfoWindow;
+        connect(info_, &info::InfoWindow::returnToMain, this, [this] {
             show();
             raise();
             activateWindow();

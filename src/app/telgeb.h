@@ -56,8 +56,8 @@ public:
     int zaehler() const { return meter_.zaehler(); }
     double monatgeb() const { return monatgeb_; }
     const QString &monat() const { return monat_; }
-    const PhoneBook &telefonbuch() const { return buch_; }
-    const CountryTable &laender() const { return laender_; }
+    const book::PhoneBook &telefonbuch() const { return buch_; }
+    const countries::CountryTable &laender() const { return laender_; }
 
     // Controls, named as in the window design.
     ui::PictureButton *t(int i) const { return t_.at(i - 1); }
@@ -88,7 +88,7 @@ public:
     ui::Panel *bild15() const { return bild15_; }
     QTimer *zeit1() { return &zeit1_; }
     QTimer *zeit2() { return &zeit2_; }
-    InfoWindow *infoWindow() const { return info_; }
+    info::InfoWindow *infoWindow() const { return info_; }
 
     // Sets the outer size and centres the window on its screen.
     void placeOnScreen();
@@ -160,8 +160,8 @@ private:
     QString monat_;
     QString notiztext_;
     std::optional<QString> pendingNotebook_;
-    PhoneBook buch_;
-    CountryTable laender_;
+    book::PhoneBook buch_;
+    countries::CountryTable laender_;
     bool ended_ = false;
 
     // Controls.
@@ -193,5 +193,5 @@ private:
     ui::Picture *anzeige3_ = nullptr;
     QTimer zeit1_;
     QTimer zeit2_;
-    QPointer<InfoWindow> info_;
+    QPointer<info::InfoWindow> info_;
 };

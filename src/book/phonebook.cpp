@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace book {
+
 PhoneBook::PhoneBook(QStringList buchnamen, QStringList buchnummern)
     : buchnamen_(std::move(buchnamen)), buchnummern_(std::move(buchnummern))
 {
@@ -74,3 +76,5 @@ QStringList sortedNames(QStringList names)
     std::stable_sort(names.begin(), names.end(), germanLess);
     return names;
 }
+
+} // namespace book

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace book {
+
 // The phone book: names and numbers in order of entry. Numbers are text and stay as typed.
 class PhoneBook
 {
@@ -41,3 +43,5 @@ qsizetype sortedPosition(const QStringList &rows, const QString &name);
 
 // The names in the order the list shows them.
 QStringList sortedNames(QStringList names);
+
+} // namespace book

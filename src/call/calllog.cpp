@@ -1,6 +1,6 @@
 #include "call/calllog.h"
 
-#include "tariff/regional.h"
+#include "format/regional.h"
 
 namespace calllog {
 
@@ -8,25 +8,25 @@ namespace {
 
 QString hoursMinutes(QTime time, const QString &timeSep)
 {
-    return tariff::twoDigits(time.hour()) + timeSep + tariff::twoDigits(time.minute());
+    return format::twoDigits(time.hour()) + timeSep + format::twoDigits(time.minute());
 }
 
 } // namespace
 
 QString startLine(const QDateTime &moment, const QLocale &locale)
 {
-    const tariff::Separators sep = tariff::Separators::of(locale);
+    const format::Separators sep = format::Separators::of(locale);
     const QDate date = moment.date();
-    return QStringLiteral("Start: ") + tariff::twoDigits(date.day()) + sep.date +
-           QString::number(date.month()) + sep.date + tariff::twoDigits(date.year() % 100) +
+    return QStringLiteral("Start: ") + format::twoDigits(date.day()) + sep.date +
+           QString::number(date.month()) + sep.date + format::twoDigits(date.year() % 100) +
            QStringLiteral("  ") + hoursMinutes(moment.time(), sep.time);
 }
 
 QString endLine(const QDateTime &moment, double kosten, const QLocale &locale)
 {
-    const tariff::Separators sep = tariff::Separators::of(locale);
+    const format::Separators sep = format::Separators::of(locale);
     return QStringLiteral("Ende: ") + hoursMinutes(moment.time(), sep.time) +
-           QStringLiteral("      ") + tariff::amountText(kosten, locale);
+           QStringLiteral("      ") + format::amountText(kosten, locale);
 }
 
 } // namespace calllog

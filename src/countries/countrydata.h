@@ -6,16 +6,16 @@
 
 namespace countries {
 
-// One line of the built-in list: the row number is the country list's row + 1 and is binding.
-struct CountryRow
+// One row of the built-in country table.
+struct Land
 {
-    int row;
     QString name;
-    QString vorwahl;
-    int sek;
+    QString vorwahl; // digits as text, leading zeros kept
+    int sek = 0;     // 7, 6, 5, 3, or 0 for the 2.31-second class
 };
 
-// Rows 1 to 230 in row order; 221 to 230 are empty.
-std::span<const CountryRow> countryRows();
+// Rows 1 to 230 in row order (index 0 is row 1); 221 to 230 are empty. The position is binding:
+// a row of the country list is the country's row - 1.
+std::span<const Land> countryRows();
 
 } // namespace countries

@@ -1,22 +1,15 @@
 #include "countrytable.h"
 
-#include "countrydata.h"
 #include "tariff/calendar.h"
 
 using namespace Qt::StringLiterals;
 
-CountryTable::CountryTable() : rows_(rowCount)
-{
-    for (const countries::CountryRow &r : countries::countryRows()) {
-        if (r.row >= 1 && r.row <= rowCount)
-            rows_[r.row - 1] = Land{r.name, r.vorwahl, r.sek};
-    }
-}
+namespace countries {
 
 const Land &CountryTable::row(int r) const
 {
     static const Land empty;
-    if (r < 1 || r > rows_.size())
+    if (r < 1 || r > int(rows_.size()))
         return empty;
     return rows_[r - 1];
 }
@@ -24,7 +17,7 @@ const Land &CountryTable::row(int r) const
 QStringList CountryTable::names() const
 {
     QStringList list;
-    list.reserve(rows_.size());
+    list.reserve(qsizetype(rows_.size()));
     for (const Land &land : rows_)
         list.append(land.name);
     return list;
@@ -48,3 +41,5 @@ int selectedSek(const Land &land, const QDateTime &moment)
         return 9;
     return land.sek;
 }
+
+} // namespace countries

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "countries/countrydata.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// The built-in table of countries: rows 1 to 230, of which 1 to 220 are filled.
-struct Land
-{
-    QString name;
-    QString vorwahl; // digits as text, leading zeros kept
-    int sek = 0;     // 7, 6, 5, 3, or 0 for the 2.31-second class
-};
+namespace countries {
 
+// The built-in table of countries: rows 1 to 230, of which 1 to 220 are filled.
 class CountryTable
 {
 public:
     static constexpr int rowCount = 230;
-
-    CountryTable();
 
     // Row r from 1 to 230; an empty Land outside the filled rows.
     const Land &row(int r) const;
@@ -26,7 +21,7 @@ public:
     QStringList names() const;
 
 private:
-    QList<Land> rows_; // index 0 is row 1
+    std::span<const Land> rows_ = countryRows();
 };
 
 // The cheap period of the 7-second countries: from 18:00:00 up to, not including, 08:00:00, and
@@ -36,3 +31,5 @@ bool cheapPeriod(const QDateTime &moment);
 // The unit length a click on a country sets: class 0 and empty rows give 2, class 7 gives 9 in
 // the cheap period, the others their value.
 int selectedSek(const Land &land, const QDateTime &moment);
+
+} // namespace countries

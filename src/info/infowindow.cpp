@@ -11,7 +11,10 @@
 #include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
+
 using ui::place;
+
+namespace info {
 
 namespace {
 
@@ -68,7 +71,7 @@ ui::Panel *makePage(QWidget *window, QStringView name)
     auto *page = new ui::Panel(window, grey);
     page->setObjectName(name.toString());
     for (const int y : {0, 6780}) {
-        auto *line = new ui::Picture(page, ::picture(u"separator"));
+        auto *line = new ui::Picture(page, res::picture(u"separator"));
         place(line, 120, y, 8805, 60);
     }
     return page;
@@ -92,7 +95,7 @@ InfoWindow::InfoWindow(QWidget *parent)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"INFO"_s);
-    setWindowIcon(programIcon());
+    setWindowIcon(res::programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette p = palette();
     p.setColor(QPalette::Window, grey);
@@ -118,7 +121,7 @@ void InfoWindow::buildTitlePage()
              Kind::text);
 
     bild5_ = makeWeiter(b1_, u"Bild5", u"Bezeichnung1");
-    bild5_->setPicture(::picture(u"face-grey"));
+    bild5_->setPicture(res::picture(u"face-grey"));
     place(bild5_, 4080, 6240, 1395, 435);
     connect(bild5_->label(), &ui::CaptionLabel::clicked, this, &InfoWindow::weiter1);
 }
@@ -217,3 +220,5 @@ void InfoWindow::weiter2()
     close();
     emit returnToMain();
 }
+
+} // namespace info

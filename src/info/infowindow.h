@@ -9,6 +9,8 @@ class PictureButton;
 class TextField;
 } // namespace ui
 
+namespace info {
+
 // The info window: a title page and the page "Die Funktionen", paged with "weiter".
 class InfoWindow : public QWidget
 {
@@ -41,3 +43,5 @@ private:
     ui::PictureButton *t2_ = nullptr;
     bool closed_ = false;
 };
+
+} // namespace info

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace res {
+
 QPixmap picture(QStringView name)
 {
     return QPixmap(u":/pictures/"_s + name + u".png"_s);
@@ -20,3 +22,5 @@ QIcon programIcon()
     }();
     return icon;
 }
+
+} // namespace res

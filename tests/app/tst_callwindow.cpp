@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "tariff/regional.h"
+#include "format/regional.h"
 #include "tariff/unitlength.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
@@ -171,7 +171,7 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
     QCOMPARE(w->kosten(), 0.24);
     QCOMPARE(w->n3()->text(), QStringLiteral("0,24 DM"));
     QCOMPARE(w->monatgeb(), month + 0.12 + 0.12);
-    QCOMPARE(w->n4()->text(), tariff::amountText(month + 0.24, german()));
+    QCOMPARE(w->n4()->text(), format::amountText(month + 0.24, german()));
 }
 
 void CallWindowTest::secondCallStartsAfresh()

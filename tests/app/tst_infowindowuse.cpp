@@ -24,14 +24,14 @@ void InfoWindowUseTest::secondInfoMakesNoSecondWindow()
 {
     Window w;
     press(*w.w, 9);
-    QPointer<InfoWindow> first = w->infoWindow();
+    QPointer<info::InfoWindow> first = w->infoWindow();
     QVERIFY(first);
     QCOMPARE(first->currentPage(), 1);
     press(*w.w, 9);
     QCOMPARE(w->infoWindow(), first.data());
     int windows = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
-        windows += qobject_cast<InfoWindow *>(top) && top->isVisible() ? 1 : 0;
+        windows += qobject_cast<info::InfoWindow *>(top) && top->isVisible() ? 1 : 0;
     QCOMPARE(windows, 1);
 }
 

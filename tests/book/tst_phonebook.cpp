@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sorted list as the window keeps it: each name inserted where sortedPosition puts it.
+// The sorted list as the window keeps it: each name inserted where book::sortedPosition puts it.
 QStringList sortedList(const QStringList &names)
 {
     QStringList rows;
     for (const QString &name : names)
-        rows.insert(sortedPosition(rows, name), name);
+        rows.insert(book::sortedPosition(rows, name), name);
     return rows;
 }
 
@@ -42,7 +42,7 @@ private slots:
 
 void PhoneBookTest::numberStaysAsTyped()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     QVERIFY(book.add(u"Müller"_s, u"0221 4711"_s));
     QCOMPARE(book.lookup(u"Müller"_s), u"0221 4711"_s);
     QCOMPARE(book.buchletzt(), 0);
@@ -50,7 +50,7 @@ void PhoneBookTest::numberStaysAsTyped()
 
 void PhoneBookTest::entriesKeepOrderOfEntryWhileTheListSorts()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Zoe"_s, u"1"_s);
     book.add(u"Anna"_s, u"2"_s);
     QCOMPARE(book.buchnamen(), (QStringList{u"Zoe"_s, u"Anna"_s}));
@@ -60,7 +60,7 @@ void PhoneBookTest::entriesKeepOrderOfEntryWhileTheListSorts()
 
 void PhoneBookTest::lookupIsExactAndCaseSensitive()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Meier"_s, u"1"_s);
     QCOMPARE(book.lookup(u"meier"_s), std::nullopt);
     QCOMPARE(book.lookup(u"Meier "_s), std::nullopt);
@@ -69,7 +69,7 @@ void PhoneBookTest::lookupIsExactAndCaseSensitive()
 
 void PhoneBookTest::sameNameShowsTheLastEntered()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Meier"_s, u"1"_s);
     book.add(u"Schulz"_s, u"3"_s);
     book.add(u"Meier"_s, u"2"_s);
@@ -78,7 +78,7 @@ void PhoneBookTest::sameNameShowsTheLastEntered()
 
 void PhoneBookTest::removingASharedNameRemovesTheLastEntered()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Meier"_s, u"1"_s);
     book.add(u"Meier"_s, u"2"_s);
     QVERIFY(book.remove(u"Meier"_s));
@@ -88,7 +88,7 @@ void PhoneBookTest::removingASharedNameRemovesTheLastEntered()
 
 void PhoneBookTest::emptyNameAndNumberAreAnEntry()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Zoe"_s, u"1"_s);
     QVERIFY(book.add(QString(), QString()));
     QCOMPARE(book.size(), 2);
@@ -98,7 +98,7 @@ void PhoneBookTest::emptyNameAndNumberAreAnEntry()
 
 void PhoneBookTest::identicalEntriesAreKeptApart()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Anna"_s, u"030 123"_s);
     book.add(u"Anna"_s, u"030 123"_s);
     QCOMPARE(book.size(), 2);
@@ -109,7 +109,7 @@ void PhoneBookTest::identicalEntriesAreKeptApart()
 
 void PhoneBookTest::removingTheOnlyEntryLeavesAnEmptyBook()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Anna"_s, u"1"_s);
     QVERIFY(book.remove(u"Anna"_s));
     QCOMPARE(book.buchletzt(), -1);
@@ -120,7 +120,7 @@ void PhoneBookTest::removingTheOnlyEntryLeavesAnEmptyBook()
 
 void PhoneBookTest::removingInTheMiddleKeepsTheNumbers()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Anna"_s, u"1"_s);
     book.add(u"Bernd"_s, u"2"_s);
     book.add(u"Clara"_s, u"3"_s);
@@ -131,7 +131,7 @@ void PhoneBookTest::removingInTheMiddleKeepsTheNumbers()
     QCOMPARE(book.buchnummern(), (QStringList{u"1"_s, u"3"_s, u"4"_s}));
 
     // As after a restart: the stored lists give the same book.
-    const PhoneBook reloaded(book.buchnamen(), book.buchnummern());
+    const book::PhoneBook reloaded(book.buchnamen(), book.buchnummern());
     QCOMPARE(reloaded.lookup(u"Clara"_s), u"3"_s);
     QCOMPARE(reloaded.lookup(u"Dora"_s), u"4"_s);
     QCOMPARE(reloaded.lookup(u"Bernd"_s), std::nullopt);
@@ -139,7 +139,7 @@ void PhoneBookTest::removingInTheMiddleKeepsTheNumbers()
 
 void PhoneBookTest::removingAnUnknownNameChangesNothing()
 {
-    PhoneBook book;
+    book::PhoneBook book;
     book.add(u"Anna"_s, u"1"_s);
     QVERIFY(!book.remove(u"anna"_s));
     QCOMPARE(book.buchnamen(), QStringList{u"Anna"_s});
@@ -148,13 +148,13 @@ void PhoneBookTest::removingAnUnknownNameChangesNothing()
 
 void PhoneBookTest::the502ndEntryIsRefused()
 {
-    PhoneBook book;
-    for (int i = 0; i < PhoneBook::capacity; ++i)
+    book::PhoneBook book;
+    for (int i = 0; i < book::PhoneBook::capacity; ++i)
         QVERIFY(book.add(u"Name %1"_s.arg(i), QString::number(i)));
     QVERIFY(book.isFull());
     QCOMPARE(book.buchletzt(), 500);
 
-    const PhoneBook before = book;
+    const book::PhoneBook before = book;
     QVERIFY(!book.add(u"Zuviel"_s, u"0"_s));
     QCOMPARE(book.buchnamen(), before.buchnamen());
     QCOMPARE(book.buchnummern(), before.buchnummern());
@@ -187,7 +187,8 @@ void PhoneBookTest::storedLists_data()
     for (int i = 0; i < 600; ++i)
         many.append(QString::number(i));
     QTest::newRow("entries past 501 are dropped")
-        << many << many << many.first(PhoneBook::capacity) << many.first(PhoneBook::capacity);
+        << many << many << many.first(book::PhoneBook::capacity)
+        << many.first(book::PhoneBook::capacity);
 }
 
 void PhoneBookTest::storedLists()
@@ -196,7 +197,7 @@ void PhoneBookTest::storedLists()
     QFETCH(QStringList, numbers);
     QFETCH(QStringList, expectedNames);
     QFETCH(QStringList, expectedNumbers);
-    const PhoneBook book(names, numbers);
+    const book::PhoneBook book(names, numbers);
     QCOMPARE(book.buchnamen(), expectedNames);
     QCOMPARE(book.buchnummern(), expectedNumbers);
     QCOMPARE(book.buchletzt(), int(expectedNames.size()) - 1);
@@ -230,14 +231,14 @@ void PhoneBookTest::sortedPosition()
     QFETCH(QStringList, rows);
     QFETCH(QString, name);
     QFETCH(qsizetype, position);
-    QCOMPARE(::sortedPosition(rows, name), position);
+    QCOMPARE(book::sortedPosition(rows, name), position);
 }
 
 void PhoneBookTest::sortedNamesMatchOneByOneInsertion()
 {
     const QStringList names{u"Zoe"_s,   u"anna"_s,  u"Ärger"_s, QString(), u"Anna"_s,
                             u"Meier"_s, u"meier"_s, u"Öl"_s,    u"Ober"_s, u"Meier"_s};
-    QCOMPARE(sortedNames(names), sortedList(names));
+    QCOMPARE(book::sortedNames(names), sortedList(names));
 }
 
 QTEST_APPLESS_MAIN(PhoneBookTest)

@@ -26,7 +26,7 @@ private slots:
     void emptyRowsGiveTwoSecondsAndNoPrefix();
 
 private:
-    const CountryTable table;
+    const countries::CountryTable table;
 };
 
 void CountrySelectionTest::selection_data()
@@ -101,16 +101,16 @@ void CountrySelectionTest::selection()
     const int row = int(table.names().indexOf(name)) + 1;
     QVERIFY2(row > 0, qPrintable(name));
     QCOMPARE(table.row(row).vorwahl, vorwahl);
-    QCOMPARE(selectedSek(table.row(row), moment), sek);
+    QCOMPARE(countries::selectedSek(table.row(row), moment), sek);
 }
 
 void CountrySelectionTest::emptyRowsGiveTwoSecondsAndNoPrefix()
 {
-    for (int r = 221; r <= CountryTable::rowCount; ++r) {
-        const Land &land = table.row(r);
+    for (int r = 221; r <= countries::CountryTable::rowCount; ++r) {
+        const countries::Land &land = table.row(r);
         QVERIFY(land.vorwahl.isEmpty());
-        QCOMPARE(selectedSek(land, at(wednesday + u" 12:00:00"_s)), 2);
-        QCOMPARE(selectedSek(land, at(wednesday + u" 19:30:00"_s)), 2);
+        QCOMPARE(countries::selectedSek(land, at(wednesday + u" 12:00:00"_s)), 2);
+        QCOMPARE(countries::selectedSek(land, at(wednesday + u" 19:30:00"_s)), 2);
     }
 }
 

@@ -20,15 +20,15 @@ namespace {
 const QColor grey(0xC0, 0xC0, 0xC0);
 
 // A shown window, as the main window opens it.
-QPointer<InfoWindow> openWindow()
+QPointer<info::InfoWindow> openWindow()
 {
-    auto *window = new InfoWindow;
+    auto *window = new info::InfoWindow;
     window->show();
     QCoreApplication::processEvents();
     return window;
 }
 
-void pressWeiter(InfoWindow &window, int page)
+void pressWeiter(info::InfoWindow &window, int page)
 {
     QTest::mouseClick(window.weiter(page)->label(), Qt::LeftButton);
 }
@@ -85,7 +85,7 @@ private slots:
     void resizingMovesNothing();
 
 private:
-    QPointer<InfoWindow> window_;
+    QPointer<info::InfoWindow> window_;
 };
 
 void InfoWindowTest::init()
@@ -247,9 +247,9 @@ void InfoWindowTest::opensOnTheTitlePage()
 
 void InfoWindowTest::weiterPagesThroughAndCloses()
 {
-    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    QSignalSpy returned(window_.data(), &info::InfoWindow::returnToMain);
     bool closedWhenReturning = false;
-    connect(window_, &InfoWindow::returnToMain, this, [this, &closedWhenReturning] {
+    connect(window_, &info::InfoWindow::returnToMain, this, [this, &closedWhenReturning] {
         closedWhenReturning = window_ && !window_->isVisible();
     });
 
@@ -271,7 +271,7 @@ void InfoWindowTest::weiterPagesThroughAndCloses()
 
 void InfoWindowTest::closingThroughTheFrameReturnsNothing()
 {
-    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    QSignalSpy returned(window_.data(), &info::InfoWindow::returnToMain);
     pressWeiter(*window_, 1);
     window_->close();
     deleteClosedWindows();
@@ -283,7 +283,7 @@ void InfoWindowTest::everyOpeningStartsOnPageOne()
 {
     delete window_.data();
     for (int opening = 1; opening <= 3; ++opening) {
-        QPointer<InfoWindow> window = openWindow();
+        QPointer<info::InfoWindow> window = openWindow();
         QCOMPARE(window->currentPage(), 1);
         QVERIFY(window->page(1)->isVisible());
         pressWeiter(*window, 1);
@@ -312,7 +312,7 @@ void InfoWindowTest::typedTextIsGoneAtTheNextOpening()
 
 void InfoWindowTest::faceOutsideTheCaptionDoesNothing()
 {
-    QSignalSpy returned(window_.data(), &InfoWindow::returnToMain);
+    QSignalSpy returned(window_.data(), &info::InfoWindow::returnToMain);
     // The face is 93 × 29 pixels; the caption covers (0, 4) to (80, 22).
     for (const QPoint outside : {QPoint(40, 1), QPoint(88, 12), QPoint(40, 26)}) {
         QTest::mouseClick(window_->weiter(1), Qt::LeftButton, {}, outside);
@@ -340,7 +340,7 @@ void InfoWindowTest::createdCentredOnTheScreen()
     // Before it is shown no frame counts, so the window itself has the outer size. As much of it
     // sticks out (or stays free) on the one side as on the other, also on a screen smaller than
     // the window, where both edges are negative.
-    const InfoWindow created;
+    const info::InfoWindow created;
     const QRect screen = created.screen()->geometry();
     QCOMPARE(created.geometry().size(), QSize(648, 488));
     QCOMPARE(created.x() - screen.left(), (screen.width() - 648) / 2);

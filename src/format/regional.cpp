@@ -1,6 +1,6 @@
-#include "tariff/regional.h"
+#include "format/regional.h"
 
-namespace tariff {
+namespace format {
 
 namespace {
 
@@ -46,4 +46,4 @@ QString timeDisplay(QTime time, const QLocale &locale)
     return QString::number(time.hour()) + Separators::of(locale).time + twoDigits(time.minute());
 }
 
-} // namespace tariff
+} // namespace format

@@ -1,4 +1,4 @@
-#include "tariff/regional.h"
+#include "format/regional.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ void RegionalTest::separators()
     QFETCH(QString, time);
     QFETCH(QString, decimal);
 
-    const tariff::Separators sep = tariff::Separators::of(locale);
+    const format::Separators sep = format::Separators::of(locale);
     QCOMPARE(sep.date, date);
     QCOMPARE(sep.time, time);
     QCOMPARE(sep.decimal, decimal);
@@ -80,7 +80,7 @@ void RegionalTest::amounts()
     QFETCH(QLocale, locale);
     QFETCH(double, dm);
     QFETCH(QString, text);
-    QCOMPARE(tariff::amountText(dm, locale), text);
+    QCOMPARE(format::amountText(dm, locale), text);
 }
 
 void RegionalTest::dateDisplay_data()
@@ -97,7 +97,7 @@ void RegionalTest::dateDisplay()
 {
     QFETCH(QDate, date);
     QFETCH(QString, text);
-    QCOMPARE(tariff::dateDisplay(date), text);
+    QCOMPARE(format::dateDisplay(date), text);
 }
 
 void RegionalTest::timeDisplay_data()
@@ -120,7 +120,7 @@ void RegionalTest::timeDisplay()
     QFETCH(QLocale, locale);
     QFETCH(QTime, time);
     QFETCH(QString, text);
-    QCOMPARE(tariff::timeDisplay(time, locale), text);
+    QCOMPARE(format::timeDisplay(time, locale), text);
 }
 
 QTEST_GUILESS_MAIN(RegionalTest)

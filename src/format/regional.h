@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTime>
 
-namespace tariff {
+namespace format {
 
 // The separators of the user's regional settings that the shown texts use.
 struct Separators
@@ -29,4 +29,4 @@ QString dateDisplay(QDate date);
 // The time display of the header: hour without leading zero, time separator, minutes ("9:05").
 QString timeDisplay(QTime time, const QLocale &locale);
 
-} // namespace tariff
+} // namespace format
