@@ -163,7 +163,7 @@ int startUpAndTicks()
                 median(windowWithData), median(windowWithData) / baseline);
 
     Telgeb w(clock, dialogs, empty.path());
-    w.zeit1()->stop();
+    w.ui().zeit1->stop();
     w.show();
     QCoreApplication::processEvents();
     const double clockTick = microsecondsPerCall(20000, [&](int i) {
@@ -173,9 +173,9 @@ int startUpAndTicks()
     });
     std::printf("clock tick                   %8.2f us  (goal < 50 us)\n", clockTick);
 
-    w.zeit2()->stop();
+    w.ui().zeit2->stop();
     w.callButtonPressed();
-    w.zeit2()->stop();
+    w.ui().zeit2->stop();
     const double quietTick = microsecondsPerCall(20000, [&](int) { w.meterTick(); });
     std::printf("metering tick, no new second %8.2f us  (goal < 20 us)\n", quietTick);
     // Every tick a new second; in zone 5 with a 2-second unit every other tick charges.

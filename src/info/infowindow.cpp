@@ -3,6 +3,7 @@
 #include "info/linefit.h"
 #include "res/pictures.h"
 #include "ui/fonts.h"
+#include "ui/look.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
@@ -17,12 +18,6 @@ using ui::place;
 namespace info {
 
 namespace {
-
-constexpr int outerWidth = 9720;
-constexpr int outerHeight = 7320;
-
-const QColor grey(0xC0, 0xC0, 0xC0);
-const QColor darkBlue(0x00, 0x00, 0xC0);
 
 enum class Kind
 {
@@ -40,8 +35,8 @@ struct Field
 ui::TextField *addField(QWidget *page, const Field &field, const QString &text, Kind kind)
 {
     ui::TextField::Look look;
-    look.text = kind == Kind::heading ? darkBlue : QColor(Qt::black);
-    look.background = grey;
+    look.text = kind == Kind::heading ? ui::darkBlue : QColor(Qt::black);
+    look.background = ui::grey;
     look.border = false;
     look.scrollBar = false;
     look.editable = kind == Kind::entry;
@@ -68,7 +63,7 @@ qreal wrapWidth(const ui::TextField *field)
 
 ui::Panel *makePage(QWidget *window, QStringView name)
 {
-    auto *page = new ui::Panel(window, grey);
+    auto *page = new ui::Panel(window, ui::grey);
     page->setObjectName(name.toString());
     for (const int y : {0, 6780}) {
         auto *line = new ui::Picture(page, res::picture(u"separator"));
@@ -80,7 +75,7 @@ ui::Panel *makePage(QWidget *window, QStringView name)
 ui::PictureButton *makeWeiter(QWidget *page, QStringView name, QStringView labelName)
 {
     ui::PictureButton::Look look;
-    look.background = grey;
+    look.background = ui::grey;
     look.font = ui::font(ui::FontSize::medium, ui::Weight::bold);
     auto *button = new ui::PictureButton(page, u"weiter"_s, QRect(0, 60, 1215, 285), look);
     button->setObjectName(name.toString());
@@ -97,15 +92,12 @@ InfoWindow::InfoWindow(QWidget *parent)
     setWindowTitle(u"INFO"_s);
     setWindowIcon(res::programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, grey);
-    setPalette(p);
-    setAutoFillBackground(true);
+    ui::fillBackground(this, ui::grey);
 
     buildTitlePage();
     buildFunctionsPage();
     setUp();
-    ui::placeCentredWhenShown(this, outerWidth, outerHeight);
+    ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
 }
 
 void InfoWindow::buildTitlePage()
@@ -176,7 +168,7 @@ void InfoWindow::buildFunctionsPage()
 
 void InfoWindow::setUp()
 {
-    ui::placeCentred(this, outerWidth, outerHeight);
+    ui::placeCentred(this, ui::formWidth, ui::formHeight);
     place(b1_, 180, 30, 9255, 6855);
     b2_->hide();
     place(b2_, 180, 30, 9255, 6855);

@@ -6,11 +6,11 @@ namespace ui {
 
 Panel::Panel(QWidget *parent, QColor background, bool border) : QFrame(parent)
 {
+    fillBackground(this, background);
+    // The border is drawn in the text colour.
     QPalette p = palette();
-    p.setColor(QPalette::Window, background);
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
-    setAutoFillBackground(true);
     if (border) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);

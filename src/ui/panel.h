@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPixmap>
@@ -12,8 +14,7 @@ class Panel : public QFrame
 {
     Q_OBJECT
 public:
-    explicit Panel(QWidget *parent, QColor background = QColor(0xC0, 0xC0, 0xC0),
-                   bool border = false);
+    explicit Panel(QWidget *parent, QColor background = grey, bool border = false);
 
     void setPicture(const QPixmap &picture);
     const QPixmap &picture() const { return picture_; }

@@ -36,7 +36,7 @@ class PictureButton : public Panel
 public:
     struct Look
     {
-        QColor background = QColor(0xC0, 0xC0, 0xC0);
+        QColor background = grey;
         bool border = false;
         QColor captionColour = Qt::black;
         QFont font = ui::font(FontSize::small, Weight::bold);

@@ -12,10 +12,9 @@ TextDisplay::TextDisplay(QWidget *parent, const QString &text, const QFont &font
     setFocusPolicy(Qt::NoFocus);
     setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette p = palette();
-    p.setColor(QPalette::Window, look.background);
     p.setColor(QPalette::WindowText, look.text);
     setPalette(p);
-    setAutoFillBackground(true);
+    fillBackground(this, look.background);
     if (look.border) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
@@ -31,11 +30,10 @@ TextField::TextField(QWidget *parent, const QString &text, const QFont &font, co
     QPalette p = palette();
     p.setColor(QPalette::Base, look.background);
     p.setColor(QPalette::Text, look.text);
-    p.setColor(QPalette::Window, look.background);
     setPalette(p);
     setBackgroundVisible(false);
     // Opaque, so that what lies beneath a shown view is not painted at all.
-    setAutoFillBackground(true);
+    fillBackground(this, look.background);
     setFrameStyle(look.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
     setVerticalScrollBarPolicy(look.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

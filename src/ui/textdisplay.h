@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,7 +16,7 @@ public:
     struct Look
     {
         QColor text = Qt::black;
-        QColor background = QColor(0xC0, 0xC0, 0xC0);
+        QColor background = grey;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool border = false;
         bool wrap = false;

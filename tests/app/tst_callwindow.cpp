@@ -33,31 +33,31 @@ private slots:
 
 static QString lastLines(const Telgeb &w, int count)
 {
-    const QStringList lines = w.notiz(0)->toPlainText().split(u'\n');
+    const QStringList lines = w.ui().notiz0->toPlainText().split(u'\n');
     return lines.mid(lines.size() - count).join(u'|');
 }
 
 void CallWindowTest::callWithinOneSecondCostsOneUnit()
 {
     Window w;
-    const double before = w->monatgeb();
+    const double before = w->state().monatgeb;
     press(*w.w, 8);
-    QCOMPARE(w->t(8)->caption(), QStringLiteral("Auflegen"));
-    QCOMPARE(w->gespraech(), 1);
-    QVERIFY(w->zeit2()->isActive());
-    QVERIFY(!w->rahm()->isHidden());
+    QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Auflegen"));
+    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->ui().zeit2->isActive());
+    QVERIFY(!w->ui().rahm->isHidden());
     w.clock.advance(400);
     w->meterTick();
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,12 DM"));
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,12 DM"));
     w.clock.advance(400);
     press(*w.w, 8);
-    QCOMPARE(w->t(8)->caption(), QStringLiteral("Telefonieren"));
-    QCOMPARE(w->gespraech(), 0);
-    QVERIFY(!w->zeit2()->isActive());
-    QVERIFY(w->rahm()->isHidden());
-    QCOMPARE(w->zaehler(), 0);
-    QCOMPARE(w->kosten(), 0.12);
-    QCOMPARE(w->monatgeb(), before + 0.12);
+    QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
+    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->ui().zeit2->isActive());
+    QVERIFY(w->ui().rahm->isHidden());
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->state().kosten, 0.12);
+    QCOMPARE(w->state().monatgeb, before + 0.12);
     QVERIFY(lastLines(*w, 3).startsWith(QStringLiteral("Ende: 10:00      0,12 DM")));
 }
 
@@ -96,17 +96,17 @@ void CallWindowTest::logLines()
     }
     press(*w.w, 8);
     QCOMPARE(lastLines(*w, 4), startLine + u'|' + endLine + u"||");
-    const QTextCursor caret = w->notiz(0)->textCursor();
-    QCOMPARE(caret.position(), w->notiz(0)->document()->characterCount() - 1);
+    const QTextCursor caret = w->ui().notiz0->textCursor();
+    QCOMPARE(caret.position(), w->ui().notiz0->document()->characterCount() - 1);
     QVERIFY(!caret.hasSelection());
-    QCOMPARE(w.w->focusWidget(), w->notiz(0));
+    QCOMPARE(w.w->focusWidget(), w->ui().notiz0);
 }
 
 void CallWindowTest::typedTextStaysAndTheStartLineFollowsIt()
 {
     Window w;
     press(*w.w, 7);
-    QTest::keyClicks(w->notiz(0), QStringLiteral("Anruf Oma"));
+    QTest::keyClicks(w->ui().notiz0, QStringLiteral("Anruf Oma"));
     press(*w.w, 8);
     QCOMPARE(lastLines(*w, 2), QStringLiteral("Anruf OmaStart: 06.3.96  10:00|"));
 }
@@ -130,7 +130,7 @@ void CallWindowTest::callButtonBringsTheNotebook()
         QCOMPARE(seenView(*w), QStringLiteral("notebook"));
         QVERIFY(lit(*w, 7));
         QVERIFY(unlit(*w, 6));
-        QCOMPARE(ui::twipsHeight(w->liste1()), 3345);
+        QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
         if (before)
             press(*w.w, before);
     }
@@ -141,8 +141,8 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0)); // City weekday: 90 s
     w->clockTick();
-    QCOMPARE(w->sek(), 90);
-    const double month = w->monatgeb();
+    QCOMPARE(w->state().sek, 90);
+    const double month = w->state().monatgeb;
     press(*w.w, 8);
 
     // Twenty ticks within the first second count nothing, but rewrite the amounts.
@@ -150,28 +150,28 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
         w.clock.advance(50);
         w->meterTick();
     }
-    QCOMPARE(w->zaehler(), 0);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,12 DM"));
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,12 DM"));
 
     w.clock.advance(50);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 1);
-    QCOMPARE(w->aseku()->text(), QStringLiteral("noch: 89 Sekunden"));
-    QCOMPARE(w->balken()->width(), ui::tw(1920.0 / 90));
-    QCOMPARE(w->balken()->height(), ui::tw(495));
+    QCOMPARE(w->state().meter.zaehler(), 1);
+    QCOMPARE(w->ui().aseku->text(), QStringLiteral("noch: 89 Sekunden"));
+    QCOMPARE(w->ui().balken->width(), ui::tw(1920.0 / 90));
+    QCOMPARE(w->ui().balken->height(), ui::tw(495));
 
     for (int s = 2; s <= 90; ++s) {
         w.clock.advance(1000);
         w->meterTick();
-        QVERIFY(!w->aseku()->text().contains(QStringLiteral("noch: 0 ")));
+        QVERIFY(!w->ui().aseku->text().contains(QStringLiteral("noch: 0 ")));
     }
-    QCOMPARE(w->zaehler(), 0);
-    QCOMPARE(w->aseku()->text(), QStringLiteral("noch: 90 Sekunden"));
-    QCOMPARE(w->balken()->width(), 0);
-    QCOMPARE(w->kosten(), 0.24);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,24 DM"));
-    QCOMPARE(w->monatgeb(), month + 0.12 + 0.12);
-    QCOMPARE(w->n4()->text(), format::amountText(month + 0.24, german()));
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->ui().aseku->text(), QStringLiteral("noch: 90 Sekunden"));
+    QCOMPARE(w->ui().balken->width(), 0);
+    QCOMPARE(w->state().kosten, 0.24);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,24 DM"));
+    QCOMPARE(w->state().monatgeb, month + 0.12 + 0.12);
+    QCOMPARE(w->ui().n4->text(), format::amountText(month + 0.24, german()));
 }
 
 void CallWindowTest::secondCallStartsAfresh()
@@ -179,28 +179,28 @@ void CallWindowTest::secondCallStartsAfresh()
     Window w;
     press(*w.w, 4); // Fern, 10:00 weekday: 12 s
     w->clockTick();
-    QCOMPARE(w->sek(), 12);
+    QCOMPARE(w->state().sek, 12);
     press(*w.w, 8);
     for (int s = 0; s < 30; ++s) {
         w.clock.advance(1000);
         w->meterTick();
     }
-    QCOMPARE(w->kosten(), 0.12 * 3);
+    QCOMPARE(w->state().kosten, 0.12 * 3);
     w.clock.advance(700);
     press(*w.w, 8);
-    QCOMPARE(w->zaehler(), 0);
+    QCOMPARE(w->state().meter.zaehler(), 0);
 
     // The next call's first tick in the same second as its start counts nothing.
     w.clock.advance(5000);
     press(*w.w, 8);
-    QCOMPARE(w->kosten(), 0.12);
+    QCOMPARE(w->state().kosten, 0.12);
     w.clock.advance(100);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 0);
+    QCOMPARE(w->state().meter.zaehler(), 0);
     w.clock.advance(900);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 1);
-    QCOMPARE(w->balken()->width(), ui::tw(160));
+    QCOMPARE(w->state().meter.zaehler(), 1);
+    QCOMPARE(w->ui().balken->width(), ui::tw(160));
 }
 
 void CallWindowTest::stalledTicksLoseNoSecond()
@@ -211,12 +211,12 @@ void CallWindowTest::stalledTicksLoseNoSecond()
     press(*w.w, 8);
     w.clock.advance(3000);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 3);
+    QCOMPARE(w->state().meter.zaehler(), 3);
     w.clock.advance(61'000);
     w->meterTick();
     // 64 seconds: five further units, four seconds into the sixth.
-    QCOMPARE(w->zaehler(), 4);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,72 DM"));
+    QCOMPARE(w->state().meter.zaehler(), 4);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,72 DM"));
 }
 
 void CallWindowTest::wallClockChangeChangesNothing()
@@ -230,12 +230,12 @@ void CallWindowTest::wallClockChangeChangesNothing()
     w.clock.wall = w.clock.wall.addSecs(-3600);
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 6);
+    QCOMPARE(w->state().meter.zaehler(), 6);
     w.clock.wall = w.clock.wall.addSecs(7200);
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 7);
-    QCOMPARE(w->kosten(), 0.12);
+    QCOMPARE(w->state().meter.zaehler(), 7);
+    QCOMPARE(w->state().kosten, 0.12);
 }
 
 void CallWindowTest::periodBoundDuringACall()
@@ -244,23 +244,23 @@ void CallWindowTest::periodBoundDuringACall()
     press(*w.w, 2); // Region 50, weekday afternoon: 30 s; from 18:00 45 s
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(17, 59, 40));
     w->clockTick();
-    QCOMPARE(w->sek(), 30);
+    QCOMPARE(w->state().sek, 30);
     press(*w.w, 8);
     for (int s = 0; s < 25; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
-    QCOMPARE(w->sek(), 45);
+    QCOMPARE(w->state().sek, 45);
     // The unit in progress runs on to the new length.
-    QCOMPARE(w->zaehler(), 25);
-    QCOMPARE(w->kosten(), 0.12);
+    QCOMPARE(w->state().meter.zaehler(), 25);
+    QCOMPARE(w->state().kosten, 0.12);
     for (int s = 0; s < 20; ++s) {
         w.clock.advance(1000);
         w->meterTick();
     }
-    QCOMPARE(w->zaehler(), 0);
-    QCOMPARE(w->kosten(), 0.24);
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->state().kosten, 0.24);
 }
 
 void CallWindowTest::zoneButtonsIgnoredDuringACallButAuslandWorks()
@@ -268,11 +268,11 @@ void CallWindowTest::zoneButtonsIgnoredDuringACallButAuslandWorks()
     Window w;
     press(*w.w, 8);
     press(*w.w, 3);
-    QCOMPARE(w->zone(), 1);
+    QCOMPARE(w->state().zone, 1);
     press(*w.w, 5);
-    QCOMPARE(w->zone(), 5);
+    QCOMPARE(w->state().zone, 5);
     QCOMPARE(seenView(*w), QStringLiteral("countries"));
-    QVERIFY(w->zeit2()->isActive());
+    QVERIFY(w->ui().zeit2->isActive());
 }
 
 QTEST_MAIN(CallWindowTest)

@@ -23,23 +23,23 @@ private slots:
 
 static void clickCountry(Telgeb &w, int row)
 {
-    QListWidgetItem *item = w.ausl()->item(row);
+    QListWidgetItem *item = w.ui().ausl->item(row);
     QVERIFY(item);
-    w.ausl()->scrollToItem(item);
-    QTest::mouseClick(w.ausl()->viewport(), Qt::LeftButton, {},
-                      w.ausl()->visualItemRect(item).center());
+    w.ui().ausl->scrollToItem(item);
+    QTest::mouseClick(w.ui().ausl->viewport(), Qt::LeftButton, {},
+                      w.ui().ausl->visualItemRect(item).center());
 }
 
 void CountryWindowTest::countryListAfterStartUp()
 {
     Window w;
-    QCOMPARE(w->ausl()->count(), 230);
-    QCOMPARE(w->ausl()->item(0)->text(), QStringLiteral("Ägypten"));
-    QCOMPARE(w->ausl()->item(149)->text(), QStringLiteral("Österreich"));
-    QCOMPARE(w->ausl()->item(219)->text(), QStringLiteral("Zypern"));
+    QCOMPARE(w->ui().ausl->count(), 230);
+    QCOMPARE(w->ui().ausl->item(0)->text(), QStringLiteral("Ägypten"));
+    QCOMPARE(w->ui().ausl->item(149)->text(), QStringLiteral("Österreich"));
+    QCOMPARE(w->ui().ausl->item(219)->text(), QStringLiteral("Zypern"));
     for (int row = 220; row < 230; ++row)
-        QCOMPARE(w->ausl()->item(row)->text(), QString());
-    QVERIFY(w->ausl()->isHidden());
+        QCOMPARE(w->ui().ausl->item(row)->text(), QString());
+    QVERIFY(w->ui().ausl->isHidden());
 }
 
 void CountryWindowTest::auslandKeepsUnitAndPrefixUntilACountryIsClicked()
@@ -47,14 +47,14 @@ void CountryWindowTest::auslandKeepsUnitAndPrefixUntilACountryIsClicked()
     Window w;
     press(*w.w, 2);
     w->clockTick();
-    QCOMPARE(w->sek(), 26);
-    w->n2()->setText(QStringLiteral("0711 1234"));
+    QCOMPARE(w->state().sek, 26);
+    w->ui().n2->setText(QStringLiteral("0711 1234"));
     press(*w.w, 5);
     w->clockTick();
-    QCOMPARE(w->zone(), 5);
-    QCOMPARE(w->sek(), 26);
-    QCOMPARE(w->n2()->text(), QStringLiteral("0711 1234"));
-    QCOMPARE(ui::twipsHeight(w->liste1()), 3345);
+    QCOMPARE(w->state().zone, 5);
+    QCOMPARE(w->state().sek, 26);
+    QCOMPARE(w->ui().n2->text(), QStringLiteral("0711 1234"));
+    QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
 }
 
 void CountryWindowTest::clickingARowSetsPrefixAndUnit()
@@ -62,14 +62,14 @@ void CountryWindowTest::clickingARowSetsPrefixAndUnit()
     Window w;
     press(*w.w, 5);
     clickCountry(*w.w, 215); // Vereinigte Staaten
-    QCOMPARE(w->n2()->text(), QStringLiteral("001"));
-    QCOMPARE(w->sek(), 5);
+    QCOMPARE(w->ui().n2->text(), QStringLiteral("001"));
+    QCOMPARE(w->state().sek, 5);
     clickCountry(*w.w, 52); // Frankreich, Wednesday 10:00
-    QCOMPARE(w->n2()->text(), QStringLiteral("0033"));
-    QCOMPARE(w->sek(), 7);
+    QCOMPARE(w->ui().n2->text(), QStringLiteral("0033"));
+    QCOMPARE(w->state().sek, 7);
     clickCountry(*w.w, 225);
-    QCOMPARE(w->n2()->text(), QString());
-    QCOMPARE(w->sek(), 2);
+    QCOMPARE(w->ui().n2->text(), QString());
+    QCOMPARE(w->state().sek, 2);
 }
 
 void CountryWindowTest::clockTickLeavesTheCountrysUnit()
@@ -78,12 +78,12 @@ void CountryWindowTest::clockTickLeavesTheCountrysUnit()
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(17, 59, 59));
     press(*w.w, 5);
     clickCountry(*w.w, 52);
-    QCOMPARE(w->sek(), 7);
+    QCOMPARE(w->state().sek, 7);
     w.clock.advance(2000); // past 18:00, the cheap period: only a new click sees it
     w->clockTick();
-    QCOMPARE(w->sek(), 7);
+    QCOMPARE(w->state().sek, 7);
     clickCountry(*w.w, 52);
-    QCOMPARE(w->sek(), 9);
+    QCOMPARE(w->state().sek, 9);
 }
 
 void CountryWindowTest::countryClickedInADomesticZone()
@@ -92,10 +92,10 @@ void CountryWindowTest::countryClickedInADomesticZone()
     press(*w.w, 5);
     press(*w.w, 1);
     clickCountry(*w.w, 0);
-    QCOMPARE(w->n2()->text(), QStringLiteral("0020"));
-    QCOMPARE(w->sek(), 6);
+    QCOMPARE(w->ui().n2->text(), QStringLiteral("0020"));
+    QCOMPARE(w->state().sek, 6);
     w->clockTick();
-    QCOMPARE(w->sek(), 90);
+    QCOMPARE(w->state().sek, 90);
 }
 
 void CountryWindowTest::callAbroadIsChargedByTheCountrysUnit()
@@ -103,22 +103,22 @@ void CountryWindowTest::callAbroadIsChargedByTheCountrysUnit()
     Window w;
     press(*w.w, 5);
     clickCountry(*w.w, 83); // Japan: 3 s
-    QCOMPARE(w->sek(), 3);
+    QCOMPARE(w->state().sek, 3);
     press(*w.w, 8);
     for (int s = 0; s < 10; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
-    QCOMPARE(w->kosten(), 0.12 * 4);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,48 DM"));
+    QCOMPARE(w->state().kosten, 0.12 * 4);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,48 DM"));
     // "Ausland" during the call, then another country: the next tick uses its unit.
     press(*w.w, 5);
     clickCountry(*w.w, 36); // China: 2 s
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->zaehler(), 0);
-    QCOMPARE(w->kosten(), 0.12 * 5);
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->state().kosten, 0.12 * 5);
 }
 
 QTEST_MAIN(CountryWindowTest)

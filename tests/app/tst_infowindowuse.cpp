@@ -24,11 +24,11 @@ void InfoWindowUseTest::secondInfoMakesNoSecondWindow()
 {
     Window w;
     press(*w.w, 9);
-    QPointer<info::InfoWindow> first = w->infoWindow();
+    QPointer<info::InfoWindow> first = infoWindowOf(*w);
     QVERIFY(first);
     QCOMPARE(first->currentPage(), 1);
     press(*w.w, 9);
-    QCOMPARE(w->infoWindow(), first.data());
+    QCOMPARE(infoWindowOf(*w), first.data());
     int windows = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
         windows += qobject_cast<info::InfoWindow *>(top) && top->isVisible() ? 1 : 0;
@@ -40,18 +40,18 @@ void InfoWindowUseTest::callGoesOnBehindTheInfoWindow()
     Window w;
     press(*w.w, 8);
     press(*w.w, 9);
-    QVERIFY(w->zeit2()->isActive());
-    QVERIFY(w->zeit1()->interval() == 250);
+    QVERIFY(w->ui().zeit2->isActive());
+    QVERIFY(w->ui().zeit1->interval() == 250);
     w.clock.advance(3000);
     w->meterTick();
-    w->infoWindow()->close();
+    infoWindowOf(*w)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!w->infoWindow());
-    QCOMPARE(w->gespraech(), 1);
-    QVERIFY(w->zeit2()->isActive());
-    QCOMPARE(w->zaehler(), 3);
+    QVERIFY(!infoWindowOf(*w));
+    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->ui().zeit2->isActive());
+    QCOMPARE(w->state().meter.zaehler(), 3);
     press(*w.w, 9);
-    QCOMPARE(w->infoWindow()->currentPage(), 1);
+    QCOMPARE(infoWindowOf(*w)->currentPage(), 1);
 }
 
 void InfoWindowUseTest::geometryEqualsTheMainWindow()
@@ -59,7 +59,7 @@ void InfoWindowUseTest::geometryEqualsTheMainWindow()
     Window w;
     press(*w.w, 9);
     QCoreApplication::processEvents();
-    QCOMPARE(w->infoWindow()->frameGeometry(), w->frameGeometry());
+    QCOMPARE(infoWindowOf(*w)->frameGeometry(), w->frameGeometry());
 }
 
 QTEST_MAIN(InfoWindowUseTest)

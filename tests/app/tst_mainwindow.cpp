@@ -44,29 +44,29 @@ void MainWindowTest::windowAfterStartUp()
     QCOMPARE(w->windowTitle(), QStringLiteral("Wendrak"));
     QVERIFY(!w->windowIcon().isNull());
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
-    QCOMPARE(w->notiz(2)->toPlainText(), QStringLiteral("Willkommen zu WENDRAK!"));
+    QCOMPARE(w->ui().notiz2->toPlainText(), QStringLiteral("Willkommen zu WENDRAK!"));
     QCOMPARE(lamps(*w), QStringLiteral("LDDDDDD"));
     QVERIFY(unlit(*w, 12));
     QVERIFY(lit(*w, 13));
     QVERIFY(unlit(*w, 10));
     QVERIFY(unlit(*w, 11));
-    QCOMPARE(w->zone(), 1);
-    QVERIFY(w->sek() > 0);
-    QCOMPARE(w->preis(), 0.12);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,00 DM"));
-    QCOMPARE(w->t(8)->caption(), QStringLiteral("Telefonieren"));
-    QVERIFY(w->rahm()->isHidden());
-    QVERIFY(w->bild1()->isHidden());
-    QVERIFY(w->bild6()->isHidden());
-    QVERIFY(w->bild3()->isHidden());
-    QVERIFY(w->a8()->isHidden());
-    QVERIFY(w->a9()->isHidden());
-    QCOMPARE(w->zeit1()->interval(), 250);
-    QCOMPARE(w->zeit2()->interval(), 50);
-    QVERIFY(!w->zeit2()->isActive());
-    QCOMPARE(ui::twipsHeight(w->liste1()), 3345);
-    QCOMPARE(ui::twipsHeight(w->ausl()), 3345);
-    QCOMPARE(w.w->focusWidget(), w->notiz(0));
+    QCOMPARE(w->state().zone, 1);
+    QVERIFY(w->state().sek > 0);
+    QCOMPARE(w->state().preis, 0.12);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,00 DM"));
+    QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
+    QVERIFY(w->ui().rahm->isHidden());
+    QVERIFY(w->ui().bild1->isHidden());
+    QVERIFY(w->ui().bild6->isHidden());
+    QVERIFY(w->ui().bild3->isHidden());
+    QVERIFY(w->ui().a8->isHidden());
+    QVERIFY(w->ui().a9->isHidden());
+    QCOMPARE(w->ui().zeit1->interval(), 250);
+    QCOMPARE(w->ui().zeit2->interval(), 50);
+    QVERIFY(!w->ui().zeit2->isActive());
+    QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
+    QCOMPARE(ui::twipsHeight(w->ui().ausl), 3345);
+    QCOMPARE(w.w->focusWidget(), w->ui().notiz0);
 }
 
 void MainWindowTest::modeButtons_data()
@@ -120,21 +120,21 @@ void MainWindowTest::modeButtons()
         press(*w.w, button);
     QCOMPARE(::lamps(*w), lamps);
     QCOMPARE(seenView(*w), view);
-    QCOMPARE(w->zone(), zone);
+    QCOMPARE(w->state().zone, zone);
 
     const int last = presses.last();
     if (last == 6) {
-        QVERIFY(!w->bild1()->isHidden());
-        QVERIFY(!w->bild6()->isHidden());
+        QVERIFY(!w->ui().bild1->isHidden());
+        QVERIFY(!w->ui().bild6->isHidden());
     }
     if (last == 5 || last == 7) {
-        QVERIFY(w->bild1()->isHidden());
-        QVERIFY(w->bild6()->isHidden());
+        QVERIFY(w->ui().bild1->isHidden());
+        QVERIFY(w->ui().bild6->isHidden());
     }
     if (last == 5 || last == 7 || last == 8)
-        QCOMPARE(ui::twipsHeight(w->liste1()), 3345);
+        QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
     if (last == 7 || last == 8)
-        QCOMPARE(w.w->focusWidget(), w->notiz(0));
+        QCOMPARE(w.w->focusWidget(), w->ui().notiz0);
 }
 
 void MainWindowTest::zoneButtonsDoNothingDuringACall_data()
@@ -151,12 +151,12 @@ void MainWindowTest::zoneButtonsDoNothingDuringACall()
     press(*w.w, 5); // Ausland: zone 5, country list shown
     press(*w.w, 8); // call starts, notebook in front
     press(*w.w, 2 == button ? 3 : 2);
-    QCOMPARE(w->zone(), 5);
+    QCOMPARE(w->state().zone, 5);
     w->logoClicked();
     const QString before = lamps(*w);
 
     press(*w.w, button);
-    QCOMPARE(w->zone(), 5);
+    QCOMPARE(w->state().zone, 5);
     QCOMPARE(lamps(*w), before);
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
 
@@ -170,12 +170,12 @@ void MainWindowTest::clickOutsideTheLabelDoesNothing()
 {
     Window w;
     // t2's label starts at 60 twips (4 px); a click at (1, 1) hits only the face.
-    QTest::mouseClick(w->t(2), Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(w->zone(), 1);
+    QTest::mouseClick(w->ui().button(2), Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(w->state().zone, 1);
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
-    QTest::mouseClick(w->t(8), Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(w->gespraech(), 0);
-    QCOMPARE(w->t(8)->caption(), QStringLiteral("Telefonieren"));
+    QTest::mouseClick(w->ui().button(8), Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(w->state().gespraech, 0);
+    QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
 }
 
 void MainWindowTest::logoShowsWelcomeText()
@@ -183,7 +183,7 @@ void MainWindowTest::logoShowsWelcomeText()
     Window w;
     press(*w.w, 5);
     QCOMPARE(seenView(*w), QStringLiteral("countries"));
-    QTest::mouseClick(w->anzeige3(), Qt::LeftButton);
+    QTest::mouseClick(w->ui().anzeige3, Qt::LeftButton);
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
     press(*w.w, 1);
     QCOMPARE(seenView(*w), QStringLiteral("countries"));
@@ -226,9 +226,9 @@ void MainWindowTest::clockTick()
     press(*w.w, zone);
     w.clock.wall = moment;
     w->clockTick();
-    QCOMPARE(w->n5()->text(), date);
-    QCOMPARE(w->n5b()->text(), time);
-    QCOMPARE(w->sek(), sek);
+    QCOMPARE(w->ui().n5->text(), date);
+    QCOMPARE(w->ui().n5b->text(), time);
+    QCOMPARE(w->state().sek, sek);
 }
 
 void MainWindowTest::blinkingOnlyDuringACall()
@@ -315,28 +315,28 @@ void MainWindowTest::geometryInPixels()
 void MainWindowTest::sharedPicturesAreCopied()
 {
     Window w;
-    const qint64 yellow = w->t(1)->picture().cacheKey();
-    QCOMPARE(w->t(8)->picture().cacheKey(), yellow);
+    const qint64 yellow = w->ui().button(1)->picture().cacheKey();
+    QCOMPARE(w->ui().button(8)->picture().cacheKey(), yellow);
     for (int i : {5, 6, 7})
-        QCOMPARE(w->t(i)->picture().cacheKey(), w->t(4)->picture().cacheKey());
-    for (int box : {1, 2}) {
-        QVERIFY(w->displayBox(box)->h1()->showsPictureOf(*w->displayBox(0)->h1()));
-        QVERIFY(w->displayBox(box)->h4()->showsPictureOf(*w->displayBox(0)->h4()));
+        QCOMPARE(w->ui().button(i)->picture().cacheKey(), w->ui().button(4)->picture().cacheKey());
+    for (const ui::DisplayBox *box : {w->ui().bild17, w->ui().bild18}) {
+        QVERIFY(box->h1()->showsPictureOf(*w->ui().bild19->h1()));
+        QVERIFY(box->h4()->showsPictureOf(*w->ui().bild19->h4()));
     }
-    QCOMPARE(w->t(1)->picture().size(), QSize(80, 27));
-    QCOMPARE(w->a9()->picture().size(), QSize(10, 10));
+    QCOMPARE(w->ui().button(1)->picture().size(), QSize(80, 27));
+    QCOMPARE(w->ui().a9->picture().size(), QSize(10, 10));
 }
 
 void MainWindowTest::textsFitTheirControls()
 {
     Window w;
     // The widest texts the displays show.
-    w->n3()->setText(QStringLiteral("888,88 DM"));
-    w->n4()->setText(QStringLiteral("8888,88 DM"));
-    w->n5()->setText(QStringLiteral("28.12.   1996"));
-    w->n5b()->setText(QStringLiteral("23:59"));
-    w->mona()->setText(QStringLiteral("1.12. 96"));
-    w->n2()->setText(QStringLiteral("001809"));
+    w->ui().n3->setText(QStringLiteral("888,88 DM"));
+    w->ui().n4->setText(QStringLiteral("8888,88 DM"));
+    w->ui().n5->setText(QStringLiteral("28.12.   1996"));
+    w->ui().n5b->setText(QStringLiteral("23:59"));
+    w->ui().mona->setText(QStringLiteral("1.12. 96"));
+    w->ui().n2->setText(QStringLiteral("001809"));
     QStringList tooWide;
     for (const QLabel *label : w->findChildren<QLabel *>()) {
         if (label->text().isEmpty() || !label->isVisibleTo(w.w.get()))

@@ -53,18 +53,18 @@ static void write(const QString &dir, const QString &name, const QByteArray &byt
 void StartupWindowTest::firstStartWithoutFiles()
 {
     Window w;
-    QCOMPARE(w->notiz(0)->toPlainText(), QStringLiteral("Notizbuch\n\n"));
-    QCOMPARE(w->notiz(0)->textCursor().blockNumber(), 2);
-    QCOMPARE(w->liste1()->count(), 0);
-    QCOMPARE(w->telefonbuch().buchletzt(), -1);
-    QCOMPARE(w->n3()->text(), QStringLiteral("0,00 DM"));
-    QCOMPARE(w->n4()->text(), QStringLiteral("0,00 DM"));
-    QCOMPARE(w->ausl()->count(), 230);
+    QCOMPARE(w->ui().notiz0->toPlainText(), QStringLiteral("Notizbuch\n\n"));
+    QCOMPARE(w->ui().notiz0->textCursor().blockNumber(), 2);
+    QCOMPARE(w->ui().liste1->count(), 0);
+    QCOMPARE(w->state().buch.buchletzt(), -1);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("0,00 DM"));
+    QCOMPARE(w->ui().n4->text(), QStringLiteral("0,00 DM"));
+    QCOMPARE(w->ui().ausl->count(), 230);
     w->clockTick();
-    QCOMPARE(w->mona()->text(), QStringLiteral("1.. 96"));
+    QCOMPARE(w->ui().mona->text(), QStringLiteral("1.. 96"));
     w->clockTick();
-    QCOMPARE(w->mona()->text(), QStringLiteral("1.3. 96"));
-    QCOMPARE(w->monat(), QStringLiteral("3"));
+    QCOMPARE(w->ui().mona->text(), QStringLiteral("1.3. 96"));
+    QCOMPARE(w->state().monat, QStringLiteral("3"));
 }
 
 void StartupWindowTest::notebookPreparation_data()
@@ -89,8 +89,8 @@ void StartupWindowTest::notebookPreparation()
     QTemporaryDir dir;
     write(dir.path(), store::DataFiles::notizen, file);
     Window w(dir.path());
-    QCOMPARE(w->notiz(0)->toPlainText(), shown);
-    QVERIFY(w->notiz(0)->textCursor().atEnd());
+    QCOMPARE(w->ui().notiz0->toPlainText(), shown);
+    QVERIFY(w->ui().notiz0->textCursor().atEnd());
 }
 
 void StartupWindowTest::threeStartsAddThreeLineBreaks()
@@ -100,7 +100,7 @@ void StartupWindowTest::threeStartsAddThreeLineBreaks()
     Window w(dir.path());
     w.restart();
     w.restart();
-    QCOMPARE(w->notiz(0)->toPlainText(), QStringLiteral("Meine Notizen\n\n\n"));
+    QCOMPARE(w->ui().notiz0->toPlainText(), QStringLiteral("Meine Notizen\n\n\n"));
     w->beenden();
     QCOMPARE(read(dir.path(), store::DataFiles::notizen),
              QByteArray("\"Meine Notizen\r\n\r\n\r\n\"\r\n"));
@@ -123,20 +123,20 @@ void StartupWindowTest::largeNotebook()
 
     // Typed before the event loop ran: the keys land behind the text, where the caret is.
     Window w(dir.path());
-    QTest::keyClicks(w->notiz(0), QStringLiteral("ok"));
-    QVERIFY(w->notiz(0)->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\nok")));
+    QTest::keyClicks(w->ui().notiz0, QStringLiteral("ok"));
+    QVERIFY(w->ui().notiz0->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\nok")));
     press(*w.w, 8);
-    QVERIFY(w->notiz(0)->toPlainText().endsWith(QStringLiteral("\nokStart: 06.3.96  10:00\n")));
+    QVERIFY(w->ui().notiz0->toPlainText().endsWith(QStringLiteral("\nokStart: 06.3.96  10:00\n")));
 
     // After the first frame the event loop fills it.
     Window later(dir.path());
-    QVERIFY(later->notiz(0)->toPlainText().isEmpty());
+    QVERIFY(later->ui().notiz0->toPlainText().isEmpty());
     // Showing the window and filling it are a few rounds of the event loop, no waiting.
-    for (int round = 0; round < 10 && later->notiz(0)->toPlainText().isEmpty(); ++round)
+    for (int round = 0; round < 10 && later->ui().notiz0->toPlainText().isEmpty(); ++round)
         QCoreApplication::processEvents();
     // The saved text with the line breaks of two starts.
-    QVERIFY(later->notiz(0)->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\n")));
-    QVERIFY(later->notiz(0)->textCursor().atEnd());
+    QVERIFY(later->ui().notiz0->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\n")));
+    QVERIFY(later->ui().notiz0->textCursor().atEnd());
 }
 
 void StartupWindowTest::moreEntriesNamedThanStored()
@@ -146,13 +146,13 @@ void StartupWindowTest::moreEntriesNamedThanStored()
     write(dir.path(), store::DataFiles::telbucha, "\"Zoe\"\r\n\"Anna\"\r\n");
     write(dir.path(), store::DataFiles::telbuchb, "\"0301\"\r\n");
     Window w(dir.path());
-    QCOMPARE(w->liste1()->count(), 4);
-    QCOMPARE(w->liste1()->item(0)->text(), QString());
-    QCOMPARE(w->liste1()->item(1)->text(), QString());
-    QCOMPARE(w->liste1()->item(2)->text(), QStringLiteral("Anna"));
-    QCOMPARE(w->telefonbuch().buchnummern(),
+    QCOMPARE(w->ui().liste1->count(), 4);
+    QCOMPARE(w->ui().liste1->item(0)->text(), QString());
+    QCOMPARE(w->ui().liste1->item(1)->text(), QString());
+    QCOMPARE(w->ui().liste1->item(2)->text(), QStringLiteral("Anna"));
+    QCOMPARE(w->state().buch.buchnummern(),
              QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
-    QCOMPARE(w->n4()->text(), QStringLiteral("1,20 DM"));
+    QCOMPARE(w->ui().n4->text(), QStringLiteral("1,20 DM"));
 }
 
 void StartupWindowTest::startInANewMonth()
@@ -160,16 +160,16 @@ void StartupWindowTest::startInANewMonth()
     QTemporaryDir dir;
     write(dir.path(), store::DataFiles::teldat, "-1\r\n\"2\"\r\n5\r\n");
     Window w(dir.path());
-    QCOMPARE(w->n4()->text(), QStringLiteral("5,00 DM"));
+    QCOMPARE(w->ui().n4->text(), QStringLiteral("5,00 DM"));
     w->clockTick();
-    QCOMPARE(w->monatgeb(), 0.0);
-    QCOMPARE(w->n4()->text(), QStringLiteral("5,00 DM"));
+    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->ui().n4->text(), QStringLiteral("5,00 DM"));
     w->clockTick();
-    QCOMPARE(w->mona()->text(), QStringLiteral("1.3. 96"));
+    QCOMPARE(w->ui().mona->text(), QStringLiteral("1.3. 96"));
     press(*w.w, 8);
     w.clock.advance(100);
     w->meterTick();
-    QCOMPARE(w->n4()->text(), QStringLiteral("0,12 DM"));
+    QCOMPARE(w->ui().n4->text(), QStringLiteral("0,12 DM"));
 }
 
 void StartupWindowTest::beendenWritesTheExactFiles()
@@ -235,7 +235,7 @@ void StartupWindowTest::endingDuringACallWritesTheEndLine()
     w.clock.advance(1500);
     w->meterTick();
     press(*w.w, 10);
-    QCOMPARE(w->gespraech(), 0);
+    QCOMPARE(w->state().gespraech, 0);
     QVERIFY(read(dir.path(), store::DataFiles::notizen)
                 .endsWith("Start: 06.3.96  10:00\r\nEnde: 10:00      0,12 DM\r\n\r\n\"\r\n"));
     QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.12\r\n"));
@@ -281,17 +281,17 @@ void StartupWindowTest::callAcrossMidnightAtTheEndOfAMonth()
     w.clock.wall = QDateTime(QDate(1996, 3, 31), QTime(23, 59, 0)); // Sunday night: 240 s
     w->clockTick();
     press(*w.w, 8);
-    QCOMPARE(w->monatgeb(), 0.12);
+    QCOMPARE(w->state().monatgeb, 0.12);
     for (int s = 0; s < 300; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
     // The unit charged before midnight went with March; the one after it opens April.
-    QCOMPARE(w->monat(), QStringLiteral("4"));
-    QCOMPARE(w->kosten(), 0.24);
-    QCOMPARE(w->monatgeb(), 0.12);
-    QCOMPARE(w->mona()->text(), QStringLiteral("1.4. 96"));
+    QCOMPARE(w->state().monat, QStringLiteral("4"));
+    QCOMPARE(w->state().kosten, 0.24);
+    QCOMPARE(w->state().monatgeb, 0.12);
+    QCOMPARE(w->ui().mona->text(), QStringLiteral("1.4. 96"));
 }
 
 void StartupWindowTest::sinceDateOctoberToDecember_data()
@@ -311,7 +311,7 @@ void StartupWindowTest::sinceDateOctoberToDecember()
     w.clock.wall = QDateTime(QDate(1996, month, 15), QTime(12, 0));
     w->clockTick();
     w->clockTick();
-    QCOMPARE(w->mona()->text(), text);
+    QCOMPARE(w->ui().mona->text(), text);
 }
 
 QTEST_MAIN(StartupWindowTest)

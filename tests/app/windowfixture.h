@@ -3,16 +3,24 @@
 #include "app/clock.h"
 #include "app/dialogs.h"
 #include "app/telgeb.h"
+#include "info/infowindow.h"
+#include "ui/displaybox.h"
+#include "ui/notebookview.h"
+#include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,7 +74,7 @@ struct Window
     void open()
     {
         w = std::make_unique<Telgeb>(clock, dialogs, path());
-        w->zeit1()->stop();
+        w->ui().zeit1->stop();
         if (flags)
             w->setWindowFlags(w->windowFlags() | flags);
         w->show();
@@ -95,7 +103,7 @@ struct Window
 
 inline void press(Telgeb &w, int button)
 {
-    QTest::mouseClick(w.t(button)->label(), Qt::LeftButton);
+    QTest::mouseClick(w.ui().button(button)->label(), Qt::LeftButton);
 }
 
 inline void press(ui::PictureButton *button)
@@ -103,13 +111,28 @@ inline void press(ui::PictureButton *button)
     QTest::mouseClick(button->label(), Qt::LeftButton);
 }
 
+// Any lamp by its number, a1 to a13.
+inline ui::Lamp *lampOf(const Telgeb &w, int n)
+{
+    return w.findChild<ui::Lamp *>(QStringLiteral("a%1").arg(n));
+}
+
+// The info window, while one is open.
+inline info::InfoWindow *infoWindowOf(const Telgeb &)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *info = qobject_cast<info::InfoWindow *>(top))
+            return info;
+    return nullptr;
+}
+
 inline bool lit(const Telgeb &w, int lamp)
 {
-    return w.a(lamp)->showsPictureOf(*w.a9());
+    return lampOf(w, lamp)->showsPictureOf(*w.ui().a9);
 }
 inline bool unlit(const Telgeb &w, int lamp)
 {
-    return w.a(lamp)->showsPictureOf(*w.a8());
+    return lampOf(w, lamp)->showsPictureOf(*w.ui().a8);
 }
 
 // The lamps a1 to a7 as a text of L (lit) and D (dark), e.g. "LDDDDDD".
@@ -124,11 +147,11 @@ inline QString lamps(const Telgeb &w)
 // Which view the centre panel shows: the topmost visible one of the stack.
 inline QString seenView(const Telgeb &w)
 {
-    if (!w.notiz(2)->isHidden())
+    if (!w.ui().notiz2->isHidden())
         return QStringLiteral("welcome");
-    if (!w.ausl()->isHidden())
+    if (!w.ui().ausl->isHidden())
         return QStringLiteral("countries");
-    if (!w.notiz(0)->isHidden())
+    if (!w.ui().notiz0->isHidden())
         return QStringLiteral("notebook");
     return QStringLiteral("phonebook");
 }

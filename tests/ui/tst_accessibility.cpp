@@ -109,20 +109,21 @@ void AccessibilityTest::lampsAreNamedIndicators()
 {
     Window w;
     for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}) {
-        QAccessibleInterface *iface = accessible(w->a(i));
+        QAccessibleInterface *iface = accessible(lampOf(*w, i));
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Indicator);
-        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(w->a(i)->objectName()));
-        QCOMPARE(iface->text(QAccessible::Name), w->a(i)->accessibleName());
+        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(),
+                 qPrintable(lampOf(*w, i)->objectName()));
+        QCOMPARE(iface->text(QAccessible::Name), lampOf(*w, i)->accessibleName());
     }
-    QCOMPARE(accessible(w->a(2))->text(QAccessible::Name), QStringLiteral("Lampe Region 50"));
+    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Name), QStringLiteral("Lampe Region 50"));
 
     // Whether a lamp is lit is told as its description.
-    QCOMPARE(accessible(w->a(1))->text(QAccessible::Description), QStringLiteral("an"));
-    QCOMPARE(accessible(w->a(2))->text(QAccessible::Description), QStringLiteral("aus"));
+    QCOMPARE(accessible(lampOf(*w, 1))->text(QAccessible::Description), QStringLiteral("an"));
+    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Description), QStringLiteral("aus"));
     press(*w.w, 2);
-    QCOMPARE(accessible(w->a(1))->text(QAccessible::Description), QStringLiteral("aus"));
-    QCOMPARE(accessible(w->a(2))->text(QAccessible::Description), QStringLiteral("an"));
+    QCOMPARE(accessible(lampOf(*w, 1))->text(QAccessible::Description), QStringLiteral("aus"));
+    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Description), QStringLiteral("an"));
 }
 
 void AccessibilityTest::pressActionActsAsAClick_data()
@@ -153,20 +154,20 @@ void AccessibilityTest::pressActionActsAsAClick()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(w->zone(), zone);
-    QCOMPARE(w->gespraech(), gespraech);
+    QCOMPARE(w->state().zone, zone);
+    QCOMPARE(w->state().gespraech, gespraech);
     QCOMPARE(::lamps(*w), lamps);
 }
 
 void AccessibilityTest::nameFollowsTheCaption()
 {
     Window w;
-    QAccessibleInterface *iface = accessible(w->t(8)->label());
+    QAccessibleInterface *iface = accessible(w->ui().button(8)->label());
     QVERIFY(iface);
-    pressAccessibly(w->t(8)->label());
-    QCOMPARE(w->gespraech(), 1);
+    pressAccessibly(w->ui().button(8)->label());
+    QCOMPARE(w->state().gespraech, 1);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Auflegen"));
-    pressAccessibly(w->t(8)->label());
+    pressAccessibly(w->ui().button(8)->label());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Telefonieren"));
 }
 
@@ -174,14 +175,14 @@ void AccessibilityTest::hiddenButtonCannotBePressed()
 {
     Window w;
     // "hinzufügen" is hidden until the phone book is shown; a mouse could not reach it either.
-    QVERIFY(w->bild1()->isHidden());
-    QVERIFY(accessible(w->bild1()->label())->state().invisible);
-    pressAccessibly(w->bild1()->label());
-    QVERIFY(w->bild3()->isHidden());
+    QVERIFY(w->ui().bild1->isHidden());
+    QVERIFY(accessible(w->ui().bild1->label())->state().invisible);
+    pressAccessibly(w->ui().bild1->label());
+    QVERIFY(w->ui().bild3->isHidden());
 
-    pressAccessibly(w->t(6)->label());
-    pressAccessibly(w->bild1()->label());
-    QVERIFY(!w->bild3()->isHidden());
+    pressAccessibly(w->ui().button(6)->label());
+    pressAccessibly(w->ui().bild1->label());
+    QVERIFY(!w->ui().bild3->isHidden());
 }
 
 QTEST_MAIN(AccessibilityTest)

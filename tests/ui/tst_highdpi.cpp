@@ -72,10 +72,10 @@ double shareOfClearDifferences(const QImage &a, const QImage &b, const QRect &ar
 QWidget *textControl(const Telgeb &w, const QString &name)
 {
     if (name == u"n5")
-        return w.n5();
+        return w.ui().n5;
     if (name == u"n3")
-        return w.n3();
-    return w.t(8)->label();
+        return w.ui().n3;
+    return w.ui().button(8)->label();
 }
 
 } // namespace

@@ -32,10 +32,10 @@ void ScreenshotTest::duringACall()
         w.clockTick();
     }
 
-    QCOMPARE(w.gespraech(), 1);
-    QCOMPARE(w.t(8)->caption(), QStringLiteral("Auflegen"));
-    QVERIFY(w.rahm()->isVisible());
-    QVERIFY(w.aseku()->text().startsWith(QStringLiteral("noch: ")));
+    QCOMPARE(w.state().gespraech, 1);
+    QCOMPARE(w.ui().button(8)->caption(), QStringLiteral("Auflegen"));
+    QVERIFY(w.ui().rahm->isVisible());
+    QVERIFY(w.ui().aseku->text().startsWith(QStringLiteral("noch: ")));
 
     const QImage shot = w.grab().toImage();
     QCOMPARE(shot.size(), QSize(648, 488));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/textdisplay.h"
+
+#include <optional>
+
+namespace ui {
+
+// The notebook's editor. A large text is laid out only after the window's first frame, when the
+// welcome text still covers it; every operation here, and every key, click, drop or focus that
+// reaches the editor, takes the waiting text in first, so nothing can miss it.
+class NotebookView : public TextField
+{
+    Q_OBJECT
+public:
+    NotebookView(QWidget *parent, const QFont &font);
+
+    // Replaces the text; the caret goes to its end.
+    void setText(const QString &text);
+    // Adds text at the end of the notebook, wherever the caret is.
+    void append(const QString &text);
+    void moveCaretToEnd();
+    // The whole text as it will be stored, no-break spaces included.
+    QString text();
+
+    // Texts from this size on wait for the first frame.
+    static constexpr qsizetype largeText = 100'000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void takeWaitingText();
+
+    std::optional<QString> waiting_;
+};
+
+} // namespace ui
