@@ -28,7 +28,6 @@ private slots:
     void stalledTicksLoseNoSecond();
     void wallClockChangeChangesNothing();
     void periodBoundDuringACall();
-    void zoneButtonsIgnoredDuringACallButAuslandWorks();
 };
 
 static QString lastLines(const Telgeb &w, int count)
@@ -261,18 +260,6 @@ void CallWindowTest::periodBoundDuringACall()
     }
     QCOMPARE(w->state().meter.zaehler(), 0);
     QCOMPARE(w->state().kosten, 0.24);
-}
-
-void CallWindowTest::zoneButtonsIgnoredDuringACallButAuslandWorks()
-{
-    Window w;
-    press(*w.w, 8);
-    press(*w.w, 3);
-    QCOMPARE(w->state().zone, 1);
-    press(*w.w, 5);
-    QCOMPARE(w->state().zone, 5);
-    QCOMPARE(seenView(*w), QStringLiteral("countries"));
-    QVERIFY(w->ui().zeit2->isActive());
 }
 
 QTEST_MAIN(CallWindowTest)

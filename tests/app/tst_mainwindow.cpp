@@ -22,6 +22,8 @@ private slots:
     void windowAfterStartUp();
     void modeButtons_data();
     void modeButtons();
+    void listHeightAfterTheEntryPanel_data();
+    void listHeightAfterTheEntryPanel();
     void zoneButtonsDoNothingDuringACall_data();
     void zoneButtonsDoNothingDuringACall();
     void clickOutsideTheLabelDoesNothing();
@@ -106,6 +108,15 @@ void MainWindowTest::modeButtons_data()
                                           << "notebook" << 5;
     QTest::newRow("Ausland then Telefonbuch") << QList<int>{5, 6} << "DDDDDLD"
                                               << "phonebook" << 5;
+    QTest::newRow("Notizen then Telefonbuch darkens a7") << QList<int>{7, 6} << "DDDDDLD"
+                                                         << "phonebook" << 1;
+    QTest::newRow("Notizen then Ausland darkens a7") << QList<int>{7, 5} << "DDDDLDD"
+                                                     << "countries" << 5;
+    QTest::newRow("Telefonbuch then Ausland hides the small buttons")
+        << QList<int>{6, 5} << "DDDDLDD"
+        << "countries" << 5;
+    QTest::newRow("Telefonbuch then Telefonieren") << QList<int>{6, 8} << "DDDDDDL"
+                                                   << "notebook" << 1;
 }
 
 void MainWindowTest::modeButtons()
@@ -137,6 +148,25 @@ void MainWindowTest::modeButtons()
         QCOMPARE(w.w->focusWidget(), w->ui().notiz0);
 }
 
+void MainWindowTest::listHeightAfterTheEntryPanel_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("Ausland") << 5;
+    QTest::newRow("Notizen") << 7;
+    QTest::newRow("Telefonieren") << 8;
+}
+
+void MainWindowTest::listHeightAfterTheEntryPanel()
+{
+    QFETCH(int, button);
+    Window w;
+    press(*w.w, 6);
+    press(w->ui().bild1);
+    QCOMPARE(ui::twipsHeight(w->ui().liste1), 2370);
+    press(*w.w, button);
+    QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
+}
+
 void MainWindowTest::zoneButtonsDoNothingDuringACall_data()
 {
     QTest::addColumn<int>("button");
@@ -164,6 +194,7 @@ void MainWindowTest::zoneButtonsDoNothingDuringACall()
     press(*w.w, 5);
     QCOMPARE(seenView(*w), QStringLiteral("countries"));
     QCOMPARE(lamps(*w), QStringLiteral("DDDDLDD"));
+    QVERIFY(w->ui().zeit2->isActive());
 }
 
 void MainWindowTest::clickOutsideTheLabelDoesNothing()
@@ -359,8 +390,22 @@ void MainWindowTest::renderToPng()
     w->clockTick();
     const QString path =
         QDir(QStringLiteral(WENDRAK_RENDER_DIR)).filePath(QStringLiteral("mainwindow.png"));
-    QVERIFY(w->grab().save(path));
-    QVERIFY(QFile::exists(path));
+    const QPixmap shot = w->grab();
+    QVERIFY(shot.save(path));
+
+    // What was saved is the window as the user sees it.
+    const QImage image(path);
+    QCOMPARE(image.size(), w->size());
+    const auto colourAt = [&](const QWidget *control) {
+        return image.pixelColor(control->mapTo(w.w.get(), control->rect().center()));
+    };
+    QCOMPARE(image.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(colourAt(w->ui().notiz0), QColor(Qt::white));
+    const QColor litCentre = w->ui().a9->picture().toImage().pixelColor(5, 5);
+    const QColor unlitCentre = w->ui().a8->picture().toImage().pixelColor(5, 5);
+    QVERIFY(litCentre != unlitCentre);
+    QCOMPARE(colourAt(lampOf(*w, 7)), litCentre);
+    QCOMPARE(colourAt(lampOf(*w, 6)), unlitCentre);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -128,6 +128,15 @@ void StartupWindowTest::largeNotebook()
     press(*w.w, 8);
     QVERIFY(w->ui().notiz0->toPlainText().endsWith(QStringLiteral("\nokStart: 06.3.96  10:00\n")));
 
+    // A call started before the event loop ran is logged behind the whole text.
+    {
+        Window call(dir.path());
+        press(*call.w, 8);
+        const QString text = call->ui().notiz0->toPlainText();
+        QVERIFY(text.startsWith(QStringLiteral("Start: 05.3.96  14:07\n")));
+        QVERIFY(text.endsWith(QStringLiteral("0,36 DM\n\n\n\nStart: 06.3.96  10:00\n")));
+    }
+
     // After the first frame the event loop fills it.
     Window later(dir.path());
     QVERIFY(later->ui().notiz0->toPlainText().isEmpty());
