@@ -29,9 +29,9 @@ class BenchClock final : public Clock
 {
 public:
     QDateTime now() const override { return wall; }
-    qint64 monotonicMs() const override { return mono; }
+    qint64 elapsedMs() const override { return elapsed; }
     QDateTime wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
-    qint64 mono = 0;
+    qint64 elapsed = 0;
 };
 
 class SilentDialogs final : public Dialogs
@@ -181,7 +181,7 @@ int startUpAndTicks()
     // Every tick a new second; in zone 5 with a 2-second unit every other tick charges.
     w.countryChosen(36);
     const double chargingTick = microsecondsPerCall(20000, [&](int) {
-        clock.mono += 1000;
+        clock.elapsed += 1000;
         w.meterTick();
     });
     std::printf("metering tick, new second    %8.2f us  (every other one charges)\n", chargingTick);

@@ -207,7 +207,7 @@ void Telgeb::callButtonPressed()
         ui_.button(8)->setCaption(QStringLiteral("Auflegen"));
         state_.gespraech = 1;
         ui_.zeit2->start();
-        state_.meter.start(clock_.monotonicMs());
+        state_.meter.start(clock_.elapsedMs());
         state_.beginn = clock_.now();
         state_.kosten = state_.preis;
         state_.monatgeb += state_.kosten;
@@ -306,7 +306,7 @@ void Telgeb::clockTick()
 
 void Telgeb::meterTick()
 {
-    const int units = state_.meter.tick(clock_.monotonicMs(), state_.sek);
+    const int units = state_.meter.tick(clock_.elapsedMs(), state_.sek);
     tariff::charge(state_.kosten, state_.monatgeb, state_.preis, units);
     if (state_.meter.countedSecond() || units > 0) {
         ui_.aseku->setText(tariff::countdownText(state_.sek, state_.meter.zaehler()));

@@ -5,16 +5,16 @@
 
 namespace tariff {
 
-void Meter::start(qint64 monotonicMs)
+void Meter::start(qint64 elapsedMs)
 {
-    startMs_ = monotonicMs;
+    startMs_ = elapsedMs;
     secondsCounted_ = 0;
     zaehler_ = 0;
     countedSecond_ = false;
     running_ = true;
 }
 
-int Meter::tick(qint64 monotonicMs, int sek)
+int Meter::tick(qint64 elapsedMs, int sek)
 {
     countedSecond_ = false;
     // A length of 0 or less has no units to count in. The seconds stay pending and are
@@ -30,10 +30,10 @@ int Meter::tick(qint64 monotonicMs, int sek)
     }
 
     // A clock that went backwards gives fewer seconds than already counted: nothing new.
-    const qint64 elapsed = std::max<qint64>(0, (monotonicMs - startMs_) / 1000);
-    const qint64 newSeconds = std::max<qint64>(0, elapsed - secondsCounted_);
+    const qint64 seconds = std::max<qint64>(0, (elapsedMs - startMs_) / 1000);
+    const qint64 newSeconds = std::max<qint64>(0, seconds - secondsCounted_);
     if (newSeconds > 0) {
-        secondsCounted_ = elapsed;
+        secondsCounted_ = seconds;
         countedSecond_ = true;
         const qint64 count = zaehler_ + newSeconds;
         units += count / sek;

@@ -5,21 +5,21 @@
 
 namespace tariff {
 
-// Counts the seconds of a running call on the monotonic clock and says how many units complete.
-// The count follows the whole seconds elapsed since start(), so a late or stalled tick loses no
-// second and a change of the wall clock changes nothing.
+// Counts the seconds of a running call on a steady clock that goes on during suspend and says how
+// many units complete. The count follows the whole seconds elapsed since start(), so a late or
+// stalled tick loses no second and a change of the wall clock changes nothing.
 class Meter
 {
 public:
     // Begins a call's count afresh: the next tick within the same second counts nothing.
-    void start(qint64 monotonicMs);
+    void start(qint64 elapsedMs);
 
     // Advances zaehler by every second elapsed since the previous tick and returns how many units
     // completed on the way (each to be charged once). A count at or past sek completes the unit
     // in progress even without a new second. Afterwards 0 <= zaehler() < sek.
     // Outside a call (before start(), after stop()) a tick counts nothing; with sek <= 0 it
     // counts nothing either and leaves the seconds for the next tick with a real length.
-    int tick(qint64 monotonicMs, int sek);
+    int tick(qint64 elapsedMs, int sek);
 
     // Whether the last tick counted at least one second.
     bool countedSecond() const { return countedSecond_; }

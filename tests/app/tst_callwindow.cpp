@@ -26,6 +26,8 @@ private slots:
     void meteringShowsCountdownBarAndAmounts();
     void secondCallStartsAfresh();
     void stalledTicksLoseNoSecond();
+    void suspendIsCharged();
+    void systemClockRunsOnDuringSuspend();
     void wallClockChangeChangesNothing();
     void periodBoundDuringACall();
 };
@@ -216,6 +218,35 @@ void CallWindowTest::stalledTicksLoseNoSecond()
     // 64 seconds: five further units, four seconds into the sixth.
     QCOMPARE(w->state().meter.zaehler(), 4);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,72 DM"));
+}
+
+void CallWindowTest::suspendIsCharged()
+{
+    Window w;
+    press(*w.w, 4); // 12 s
+    w->clockTick();
+    press(*w.w, 8);
+    // Suspended for two minutes: the system clock's elapsed time runs on, and the first tick
+    // after the resume charges all of it.
+    w.clock.advance(120'000);
+    w->clockTick();
+    w->meterTick();
+    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->ui().n3->text(), QStringLiteral("1,32 DM"));
+}
+
+void CallWindowTest::systemClockRunsOnDuringSuspend()
+{
+    // Only the boot-time clock counts the time the computer was suspended.
+    const auto bootMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_BOOTTIME, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+    };
+    const SystemClock clock;
+    const qint64 before = bootMs();
+    const qint64 elapsed = clock.elapsedMs();
+    QVERIFY(before <= elapsed && elapsed <= bootMs());
 }
 
 void CallWindowTest::wallClockChangeChangesNothing()

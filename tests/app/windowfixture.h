@@ -29,17 +29,17 @@ class ManualClock final : public Clock
 {
 public:
     QDateTime now() const override { return wall; }
-    qint64 monotonicMs() const override { return mono; }
+    qint64 elapsedMs() const override { return elapsed; }
 
     // Moves both clocks on.
     void advance(qint64 ms)
     {
         wall = wall.addMSecs(ms);
-        mono += ms;
+        elapsed += ms;
     }
 
     QDateTime wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
-    qint64 mono = 1'000'000;
+    qint64 elapsed = 1'000'000;
 };
 
 // Records what the window tells the user and answers its questions as told.
