@@ -45,6 +45,8 @@ int main(int argc, char *argv[])
         {u"pictures/strip-left.png"_s, strips.left},
         {u"pictures/logo.png"_s, logo()},
         {u"icons/wendrak-32.png"_s, programIcon32()},
+        {u"icons/wendrak-48.png"_s, programIcon(48)},
+        {u"icons/wendrak-64.png"_s, programIcon(64)},
         {u"icons/wendrak-128.png"_s, programIcon(128)},
         {u"icons/wendrak-256.png"_s, programIcon(256)},
     };

@@ -15,6 +15,20 @@ constexpr qreal grid = 256.0;
 
 const QColor outline(0x4a, 0x00, 0x00);
 
+// How much of the drawing a size can show. Below 128 px the fine parts would come out as a blur of
+// less than a pixel: there the outlines keep a width the eye can follow, the finger holes are
+// plain dots, and the finger stop, the plate's ring line and the highlights are left out.
+struct Detail
+{
+    qreal pixel; // one pixel of the image in grid units
+    bool fine;
+
+    explicit Detail(int size) : pixel(grid / size), fine(size >= 128) {}
+
+    // A pen width in grid units that is at least `pixels` wide in the image.
+    qreal width(qreal gridWidth, qreal pixels) const { return qMax(gridWidth, pixels * pixel); }
+};
+
 QPainterPath handsetPath()
 {
     QPainterPath bar;
@@ -77,7 +91,7 @@ void paintShadow(QPainter &painter)
     painter.restore();
 }
 
-void paintBody(QPainter &painter)
+void paintBody(QPainter &painter, const Detail &detail)
 {
     const QPainterPath body = bodyPath();
     QLinearGradient fill(0, 76, 0, 236);
@@ -101,29 +115,61 @@ void paintBody(QPainter &painter)
     painter.restore();
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(outline, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(outline, detail.width(5, 1.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(body);
 }
 
-void paintDial(QPainter &painter)
+void paintFingerStop(QPainter &painter)
+{
+    // Between the last and the first hole.
+    const qreal stopAngle = qDegreesToRadians(45.0);
+    const QPointF along(qCos(stopAngle), qSin(stopAngle));
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 7, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(dialCentre + along * 42, dialCentre + along * 58);
+    painter.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(dialCentre + along * 43, dialCentre + along * 57);
+}
+
+void paintCentreCard(QPainter &painter, const Detail &detail)
+{
+    QRadialGradient card(dialCentre - QPointF(5, 5), 18);
+    card.setColorAt(0.0, QColor(0xff, 0x60, 0x50));
+    card.setColorAt(1.0, QColor(0xb0, 0x00, 0x00));
+    painter.setPen(QPen(outline, detail.width(3, 1)));
+    painter.setBrush(card);
+    painter.drawEllipse(dialCentre, 17, 17);
+    if (!detail.fine)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawEllipse(dialCentre - QPointF(6, 6), 4.5, 4.5);
+}
+
+void paintDial(QPainter &painter, const Detail &detail)
 {
     // Chrome rim, white number plate.
     QLinearGradient rim(0, dialCentre.y() - dialRadius, 0, dialCentre.y() + dialRadius);
     rim.setColorAt(0.0, QColor(0xf4, 0xf4, 0xf4));
     rim.setColorAt(1.0, QColor(0x80, 0x80, 0x80));
-    painter.setPen(QPen(outline, 4));
+    painter.setPen(QPen(outline, detail.width(4, 1.25)));
     painter.setBrush(rim);
     painter.drawEllipse(dialCentre, dialRadius, dialRadius);
 
     QRadialGradient plate(dialCentre - QPointF(14, 14), dialRadius);
     plate.setColorAt(0.0, QColor(0xff, 0xff, 0xff));
     plate.setColorAt(1.0, QColor(0xe4, 0xe0, 0xd6));
-    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 2));
+    painter.setPen(detail.fine ? QPen(QColor(0x70, 0x70, 0x70), 2) : QPen(Qt::NoPen));
     painter.setBrush(plate);
     painter.drawEllipse(dialCentre, dialRadius - 6, dialRadius - 6);
 
     for (int hole = 0; hole < 10; ++hole) {
         const QPointF centre = holeCentre(hole);
+        if (!detail.fine) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xa8, 0x14, 0x10));
+            painter.drawEllipse(centre, holeRadius + 1, holeRadius + 1);
+            continue;
+        }
         QLinearGradient inside(0, centre.y() - holeRadius, 0, centre.y() + holeRadius);
         inside.setColorAt(0.0, QColor(0x8a, 0x10, 0x10));
         inside.setColorAt(1.0, QColor(0xd8, 0x30, 0x28));
@@ -132,27 +178,12 @@ void paintDial(QPainter &painter)
         painter.drawEllipse(centre, holeRadius, holeRadius);
     }
 
-    // The finger stop between the last and the first hole.
-    const qreal stopAngle = qDegreesToRadians(45.0);
-    const QPointF along(qCos(stopAngle), qSin(stopAngle));
-    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 7, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(dialCentre + along * 42, dialCentre + along * 58);
-    painter.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(dialCentre + along * 43, dialCentre + along * 57);
-
-    // Centre card.
-    QRadialGradient card(dialCentre - QPointF(5, 5), 18);
-    card.setColorAt(0.0, QColor(0xff, 0x60, 0x50));
-    card.setColorAt(1.0, QColor(0xb0, 0x00, 0x00));
-    painter.setPen(QPen(outline, 3));
-    painter.setBrush(card);
-    painter.drawEllipse(dialCentre, 17, 17);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 200));
-    painter.drawEllipse(dialCentre - QPointF(6, 6), 4.5, 4.5);
+    if (detail.fine)
+        paintFingerStop(painter);
+    paintCentreCard(painter, detail);
 }
 
-void paintHandset(QPainter &painter)
+void paintHandset(QPainter &painter, const Detail &detail)
 {
     const QPainterPath handset = handsetPath();
     QLinearGradient fill(0, 20, 0, 106);
@@ -173,7 +204,7 @@ void paintHandset(QPainter &painter)
     painter.drawPath(gloss);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(outline, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(outline, detail.width(5, 1.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(handset);
 }
 
@@ -186,10 +217,11 @@ QImage programIcon(int size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / grid, size / grid);
+    const Detail detail(size);
     paintShadow(painter);
-    paintBody(painter);
-    paintDial(painter);
-    paintHandset(painter);
+    paintBody(painter, detail);
+    paintDial(painter, detail);
+    paintHandset(painter, detail);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }

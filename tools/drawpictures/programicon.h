@@ -8,5 +8,6 @@
 // palette plus transparency.
 QImage programIcon32();
 
-// `size` × `size`, ARGB, painted antialiased from the vector drawing; meant for 128 and larger.
+// `size` × `size`, ARGB, painted antialiased from the vector drawing at that size; from 48 px up.
+// Below 128 px the drawing leaves out what would be a blur.
 QImage programIcon(int size);
