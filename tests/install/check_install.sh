@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks that every file the desktop needs is in its
-# place and passes the freedesktop and AppStream validators.
+# place, that the menu entry speaks English with German translations, and that it all passes the
+# freedesktop and AppStream validators.
 #
 #   check_install.sh <build dir>
 set -euo pipefail
@@ -55,9 +56,28 @@ if [ -f "$desktop" ]; then
     icon_line=$(grep -m1 '^Icon=' "$desktop" | cut -d= -f2-)
     [ "$icon_line" = wendrak ] || fail "Icon=$icon_line is not the installed icon wendrak"
 
+    # English by default, German for German locales.
+    for line in 'Name=Wendrak' 'GenericName=Call charge meter' 'StartupNotify=true' \
+        'SingleMainWindow=true'; do
+        grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
+    done
+    for key in GenericName Comment Keywords; do
+        english=$(grep -m1 "^$key=" "$desktop" | cut -d= -f2-)
+        german=$(grep -m1 "^$key\[de\]=" "$desktop" | cut -d= -f2-)
+        [ -n "$english" ] && [ -n "$german" ] && [ "$english" != "$german" ] ||
+            fail "$key needs an English default and a German $key[de]"
+    done
+
     if command -v desktop-file-validate >/dev/null; then
+        # Debian 12's validator (0.26) predates SingleMainWindow of the desktop entry
+        # specification 1.5 and calls it an error; any other error fails.
         echo "desktop-file-validate $desktop:"
-        desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+        report=$(desktop-file-validate "$desktop" 2>&1) || true
+        grep -v 'key "SingleMainWindow"' <<<"$report" || true
+        grep -q 'key "SingleMainWindow"' <<<"$report" &&
+            echo "(its complaint about SingleMainWindow, a key newer than itself, is not counted)"
+        errors=$(grep ': error: ' <<<"$report" | grep -v 'key "SingleMainWindow"' || true)
+        [ -z "$errors" ] || fail "desktop-file-validate rejects the desktop entry"
     else
         fail "desktop-file-validate is missing (scripts/setup.sh installs desktop-file-utils)"
     fi
@@ -65,8 +85,8 @@ fi
 
 if [ -f "$metainfo" ]; then
     if command -v appstreamcli >/dev/null; then
-        echo "appstreamcli validate --no-net $metainfo:"
-        appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+        echo "appstreamcli validate --no-net --pedantic $metainfo:"
+        appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
         echo "appstreamcli validate-tree --no-net $prefix:"
         appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
     else
