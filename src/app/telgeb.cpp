@@ -8,6 +8,7 @@
 #include "info/infowindow.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
+#include "ui/focuschain.h"
 #include "ui/look.h"
 #include "ui/notebookview.h"
 #include "ui/panel.h"
@@ -68,10 +69,13 @@ void Telgeb::connectControls()
     connect(ui_.bild6->label(), &ui::CaptionLabel::clicked, this, &Telgeb::removeEntry);
     connect(ui_.tweg->label(), &ui::CaptionLabel::clicked, this, &Telgeb::removeEntry);
     connect(ui_.thinzu->label(), &ui::CaptionLabel::clicked, this, &Telgeb::storeEntry);
-    connect(ui_.liste1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { bookRowClicked(ui_.liste1->row(item)); });
-    connect(ui_.ausl, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { countryChosen(ui_.ausl->row(item)); });
+    // Enter on the highlighted row does what a click on it does.
+    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated}) {
+        connect(ui_.liste1, signal, this,
+                [this](QListWidgetItem *item) { bookRowClicked(ui_.liste1->row(item)); });
+        connect(ui_.ausl, signal, this,
+                [this](QListWidgetItem *item) { countryChosen(ui_.ausl->row(item)); });
+    }
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
@@ -385,6 +389,21 @@ void Telgeb::beenden()
         info_->close();
     emit finished();
     close();
+}
+
+bool Telgeb::focusNextPrevChild(bool next)
+{
+    // Qt asks for the next control both for Tab and when the control with the focus is hidden.
+    const QWidget *current = focusWidget();
+    const bool hiddenView = current && !current->isVisible() &&
+                            ui_.focusAfterHiding.contains(const_cast<QWidget *>(current));
+    QWidget *target = hiddenView
+                          ? ui::nextInChain(ui_.focusAfterHiding, current, true, ui::Reach::shown)
+                          : ui::nextInChain(ui_.tabOrder, current, next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Telgeb::closeEvent(QCloseEvent *event)

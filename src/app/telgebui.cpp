@@ -80,7 +80,16 @@ void TelgebUi::setupUi(QWidget *telgeb)
     setupLamps(telgeb);
     setupFooter(telgeb);
 
-    QWidget::setTabOrder(tn[0], tn[1]);
+    // Of the views only the one in front can be reached; the entry panel covers the small
+    // buttons under the list while it is open.
+    tabOrder = {
+        button(1), button(2), button(3), button(4), button(5),  button(6), button(7),
+        notiz0,    ausl,      liste1,    tn[0],     tn[1],      tweg,      thinzu,
+        bild6,     bild1,     button(8), button(9), button(10),
+    };
+    focusAfterHiding = {liste1, tn[0], tn[1], notiz0, ausl};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     zeit1 = new QTimer(telgeb);
     zeit1->setObjectName(QStringLiteral("Zeit1"));
@@ -229,20 +238,24 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
 
     // Created from the bottom of the stack to its top.
     liste1 = makeList(bild15, QStringLiteral("Liste1"));
+    liste1->setAccessibleName(QStringLiteral("Telefonbuch"));
     setupPhoneBookControls();
 
     const QFont font = ui::font(ui::FontSize::small, ui::Weight::bold);
     notiz0 = new ui::NotebookView(bild15, font);
     notiz0->setObjectName(QStringLiteral("notiz0"));
+    notiz0->setAccessibleName(QStringLiteral("Notizbuch"));
     place(notiz0, 360, 300, 3030, viewHeight);
 
     ausl = makeList(bild15, QStringLiteral("ausl"));
+    ausl->setAccessibleName(QStringLiteral("Länder"));
 
     ui::TextField::Look welcomeLook;
     welcomeLook.scrollBar = true;
     welcomeLook.editable = false;
     notiz2 = new ui::TextField(bild15, QStringLiteral("Willkommen zu WENDRAK!"), font, welcomeLook);
     notiz2->setObjectName(QStringLiteral("notiz2"));
+    notiz2->setAccessibleName(QStringLiteral("Willkommen"));
     place(notiz2, 360, 300, 3030, viewHeight);
 }
 
@@ -313,6 +326,7 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     n2 = new ui::TextDisplay(bild2, {}, ui::font(ui::FontSize::medium, ui::Weight::bold),
                              numberLook);
     n2->setObjectName(QStringLiteral("n2"));
+    n2->setAccessibleName(QStringLiteral("Nummer"));
     place(n2, 30, 90, 1845, 330);
 
     rahm = new ui::Panel(bild19, QColor(0xFF, 0x00, 0x00), true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <array>
 
 class QLabel;
@@ -72,6 +74,13 @@ struct TelgebUi
 
     QTimer *zeit1 = nullptr; // clock tick, 250 ms
     QTimer *zeit2 = nullptr; // metering tick, 50 ms
+
+    // The Tab chain in reading order: the left column top to bottom, the centre panel's views
+    // and their controls, the right column, the footer. Tab visits only what can be seen.
+    QList<QWidget *> tabOrder;
+    // Where the focus goes when the control that has it is hidden: the next shown view or field
+    // in the order of the window design, as it always went.
+    QList<QWidget *> focusAfterHiding;
 
     // The button t<n>, n from 1 to 10.
     ui::PictureButton *button(int n) const { return t.at(n - 1); }
