@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/signalwatcher.h"
 #include "app/telgeb.h"
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
     QApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
+    if (const auto status = handleCommandLine(QCoreApplication::arguments()))
+        return *status;
 
     MessageBoxDialogs dialogs;
     const QString directory = store::DataFiles::defaultDirectory();
