@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     fonts-liberation2
     xvfb xauth xdotool dpkg-dev
-    desktop-file-utils appstream
+    desktop-file-utils appstream lintian
     clang libclang-rt-14-dev
     clang-format
 )

@@ -39,7 +39,7 @@ metainfo="$prefix/share/metainfo/de.wendrak.wendrak.metainfo.xml"
 [ -f "$desktop" ] || fail "share/applications/wendrak.desktop is missing"
 [ -f "$metainfo" ] || fail "share/metainfo/de.wendrak.wendrak.metainfo.xml is missing"
 
-for size in 32 128 256; do
+for size in 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/wendrak.png"
     if [ ! -f "$icon" ]; then
         fail "share/icons/hicolor/${size}x${size}/apps/wendrak.png is missing"
@@ -86,7 +86,8 @@ fi
 if [ -f "$metainfo" ]; then
     if command -v appstreamcli >/dev/null; then
         echo "appstreamcli validate --no-net --pedantic $metainfo:"
-        appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+        appstreamcli validate --no-net --pedantic "$metainfo" ||
+            fail "appstreamcli rejects the metainfo"
         echo "appstreamcli validate-tree --no-net $prefix:"
         appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
     else
