@@ -1,23 +1,28 @@
 #include "ui/fonts.h"
 
-#include <QFontDatabase>
+#include <QString>
 #include <QStringList>
+
+using namespace Qt::StringLiterals;
 
 namespace ui {
 
-QString fontFamily()
+namespace {
+
+const QString &family()
 {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const auto *candidate : {"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}) {
-            const QString name = QString::fromLatin1(candidate);
-            if (installed.contains(name, Qt::CaseInsensitive))
-                return name;
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    static const QString name = [] {
+        // Liberation Sans has the metrics of Arial, the nearest to MS Sans Serif of the fonts
+        // a Linux desktop has; DejaVu Sans is nearly always there.
+        const QString msSansSerif = u"MS Sans Serif"_s;
+        QFont::insertSubstitutions(msSansSerif,
+                                   {u"Liberation Sans"_s, u"Arial"_s, u"DejaVu Sans"_s});
+        return msSansSerif;
     }();
-    return family;
+    return name;
 }
+
+} // namespace
 
 int pixelSize(FontSize size)
 {
@@ -36,7 +41,7 @@ int pixelSize(FontSize size)
 
 QFont font(FontSize size, Weight weight)
 {
-    QFont f(fontFamily());
+    QFont f(family());
     f.setPixelSize(pixelSize(size));
     f.setBold(weight == Weight::bold);
     f.setStyleHint(QFont::SansSerif);

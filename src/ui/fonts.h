@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
 
 namespace ui {
 
@@ -20,9 +19,8 @@ enum class Weight
     bold
 };
 
-// MS Sans Serif where installed, else the closest sans we find.
-QString fontFamily();
-
+// MS Sans Serif at a fixed size. Where it is not installed the font database stands in
+// Liberation Sans, Arial or DejaVu Sans, the first of them that is.
 QFont font(FontSize size, Weight weight);
 
 int pixelSize(FontSize size);

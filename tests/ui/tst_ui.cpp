@@ -1,10 +1,16 @@
+#include "ui/fonts.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ui::FontSize)
+Q_DECLARE_METATYPE(ui::Weight)
 
 class UiTest : public QObject
 {
@@ -13,6 +19,8 @@ class UiTest : public QObject
 private slots:
     void twipsToPixels_data();
     void twipsToPixels();
+    void fonts_data();
+    void fonts();
     void onlyTheCaptionTakesTheClick();
     void lampSaysWhichPictureItShows();
     void displaysNeverTakeTheCaret();
@@ -35,6 +43,46 @@ void UiTest::twipsToPixels()
     QFETCH(double, twips);
     QFETCH(int, pixels);
     QCOMPARE(ui::tw(twips), pixels);
+}
+
+void UiTest::fonts_data()
+{
+    QTest::addColumn<ui::FontSize>("size");
+    QTest::addColumn<ui::Weight>("weight");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("8.25 pt regular") << ui::FontSize::small << ui::Weight::regular << 11;
+    QTest::newRow("8.25 pt bold") << ui::FontSize::small << ui::Weight::bold << 11;
+    QTest::newRow("9.75 pt regular") << ui::FontSize::medium << ui::Weight::regular << 13;
+    QTest::newRow("13.5 pt bold") << ui::FontSize::large << ui::Weight::bold << 18;
+    QTest::newRow("24 pt bold") << ui::FontSize::huge << ui::Weight::bold << 32;
+}
+
+void UiTest::fonts()
+{
+    QFETCH(ui::FontSize, size);
+    QFETCH(ui::Weight, weight);
+    QFETCH(int, pixels);
+
+    // The font drawn is the first of these that the machine has, whatever its own default is.
+    QString wanted;
+    for (const QString &family :
+         {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+          QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
+        if (QFontDatabase::families().contains(family)) {
+            wanted = family;
+            break;
+        }
+    }
+    if (wanted.isEmpty())
+        QSKIP("none of the fonts is installed");
+
+    const QFont font = ui::font(size, weight);
+    QCOMPARE(ui::pixelSize(size), pixels);
+    QCOMPARE(font.pixelSize(), pixels);
+    const QFontInfo drawn(font);
+    QCOMPARE(drawn.family(), wanted);
+    QCOMPARE(drawn.pixelSize(), pixels);
+    QCOMPARE(drawn.bold(), weight == ui::Weight::bold);
 }
 
 void UiTest::onlyTheCaptionTakesTheClick()
