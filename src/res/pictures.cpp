@@ -16,7 +16,7 @@ QIcon programIcon()
     // Read once: every window of the program shows it.
     static const QIcon icon = [] {
         QIcon sizes;
-        for (const int size : {32, 128, 256})
+        for (const int size : {32, 48, 64, 128, 256})
             sizes.addFile(u":/icons/wendrak-%1.png"_s.arg(size), QSize(size, size));
         return sizes;
     }();
