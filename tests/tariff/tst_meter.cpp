@@ -9,44 +9,20 @@ constexpr double preis = 0.12;
 // An arbitrary monotonic reading, not on a whole second.
 constexpr qint64 base = 7'000'130;
 
-// One call as the window meters it: the first unit is charged at the start, every unit the
-// meter completes later is charged on the tick that completes it.
-struct MeteredCall
+// A tick a little after second `n` of a call started at `base`.
+constexpr qint64 atSecond(qint64 n)
 {
-    tariff::Meter meter;
-    double kosten = 0.0;
-    double monatgeb = 0.0;
+    return base + n * 1000 + 20;
+}
+
+// Ticks once per second from second `from` to second `to`, both included; the units completed.
+int tickSeconds(tariff::Meter &meter, qint64 from, qint64 to, int sek)
+{
     int units = 0;
-
-    void start(qint64 ms)
-    {
-        meter.start(ms);
-        kosten = preis;
-        monatgeb += preis;
-        units = 1;
-    }
-
-    int tick(qint64 ms, int sek)
-    {
-        const int completed = meter.tick(ms, sek);
-        tariff::charge(kosten, monatgeb, preis, completed);
-        units += completed;
-        return completed;
-    }
-
-    // A tick a little after second `n` of the call has passed.
-    int tickAtSecond(qint64 n, int sek) { return tick(base + n * 1000 + 20, sek); }
-
-    // Ticks once per second from second `from` to second `to`, both included.
-    void tickSeconds(qint64 from, qint64 to, int sek)
-    {
-        for (qint64 n = from; n <= to; ++n)
-            tickAtSecond(n, sek);
-    }
-
-    QString text(int sek) const { return tariff::countdownText(sek, meter.zaehler()); }
-    double bar(int sek) const { return tariff::barWidthTwips(sek, meter.zaehler()); }
-};
+    for (qint64 n = from; n <= to; ++n)
+        units += meter.tick(atSecond(n), sek);
+    return units;
+}
 
 } // namespace
 
@@ -55,8 +31,8 @@ class MeterTest : public QObject
     Q_OBJECT
 
 private slots:
-    void meteredCalls_data();
-    void meteredCalls();
+    void unitsCompleteEverySekSeconds_data();
+    void unitsCompleteEverySekSeconds();
     void ticksWithinOneSecondCountOnce();
     void stalls_data();
     void stalls();
@@ -68,14 +44,13 @@ private slots:
     void noLengthCountsNothing();
     void display_data();
     void display();
-    void ninetySecondUnit();
     void twelveSecondBarGrowsBy160();
     void textNeverShowsZero_data();
     void textNeverShowsZero();
     void chargeAddsUnitByUnit();
 };
 
-void MeterTest::meteredCalls_data()
+void MeterTest::unitsCompleteEverySekSeconds_data()
 {
     QTest::addColumn<int>("sek");
     QTest::addColumn<int>("seconds");
@@ -90,40 +65,38 @@ void MeterTest::meteredCalls_data()
     }
 }
 
-void MeterTest::meteredCalls()
+void MeterTest::unitsCompleteEverySekSeconds()
 {
     QFETCH(int, sek);
     QFETCH(int, seconds);
 
-    MeteredCall call;
-    call.start(base);
+    tariff::Meter meter;
+    meter.start(base);
+    int completed = 0;
     // The 50 ms timer, up to half a second past the last counted second.
     for (qint64 t = base + 50; t <= base + seconds * 1000 + 500; t += 50) {
-        call.tick(t, sek);
+        completed += meter.tick(t, sek);
         const int counted = static_cast<int>((t - base) / 1000);
-        QCOMPARE(call.meter.zaehler(), counted % sek);
-        QCOMPARE(call.units, 1 + counted / sek);
+        QCOMPARE(meter.zaehler(), counted % sek);
+        QCOMPARE(completed, counted / sek);
     }
-    QCOMPARE(call.units, 1 + seconds / sek);
-    QCOMPARE(call.kosten, call.units * preis);
-    QCOMPARE(call.monatgeb, call.kosten);
+    QCOMPARE(completed, seconds / sek);
 }
 
 void MeterTest::ticksWithinOneSecondCountOnce()
 {
-    MeteredCall call;
-    call.start(base);
+    tariff::Meter meter;
+    meter.start(base);
     for (int i = 1; i < 20; ++i) {
-        call.tick(base + i * 50, 12);
-        QVERIFY(!call.meter.countedSecond());
-        QCOMPARE(call.meter.zaehler(), 0);
+        QCOMPARE(meter.tick(base + i * 50, 12), 0);
+        QVERIFY(!meter.countedSecond());
+        QCOMPARE(meter.zaehler(), 0);
     }
     for (int i = 0; i < 20; ++i) {
-        call.tick(base + 1000 + i * 50, 12);
-        QCOMPARE(call.meter.countedSecond(), i == 0);
-        QCOMPARE(call.meter.zaehler(), 1);
+        QCOMPARE(meter.tick(base + 1000 + i * 50, 12), 0);
+        QCOMPARE(meter.countedSecond(), i == 0);
+        QCOMPARE(meter.zaehler(), 1);
     }
-    QCOMPARE(call.units, 1);
 }
 
 void MeterTest::stalls_data()
@@ -151,20 +124,18 @@ void MeterTest::stalls()
     QFETCH(int, unitsOnWaking);
     QFETCH(int, zaehlerAfter);
 
-    MeteredCall call;
-    call.start(base);
-    call.tickSeconds(1, before, sek);
-    const int unitsBefore = call.units;
+    tariff::Meter meter;
+    meter.start(base);
+    const int unitsBefore = tickSeconds(meter, 1, before, sek);
 
-    QCOMPARE(call.tickAtSecond(before + stall, sek), unitsOnWaking);
-    QVERIFY(call.meter.countedSecond());
-    QCOMPARE(call.meter.zaehler(), zaehlerAfter);
-    QCOMPARE(call.units, unitsBefore + unitsOnWaking);
-    QCOMPARE(call.units, 1 + (before + stall) / sek);
+    QCOMPARE(meter.tick(atSecond(before + stall), sek), unitsOnWaking);
+    QVERIFY(meter.countedSecond());
+    QCOMPARE(meter.zaehler(), zaehlerAfter);
+    QCOMPARE(unitsBefore + unitsOnWaking, (before + stall) / sek);
 
-    // The timer catches up with its usual ticks: nothing is charged a second time.
-    QCOMPARE(call.tick(base + (before + stall) * 1000 + 70, sek), 0);
-    QCOMPARE(call.meter.zaehler(), zaehlerAfter);
+    // The timer catches up with its usual ticks: nothing completes a second time.
+    QCOMPARE(meter.tick(base + (before + stall) * 1000 + 70, sek), 0);
+    QCOMPARE(meter.zaehler(), zaehlerAfter);
 }
 
 void MeterTest::lengthChanges_data()
@@ -201,68 +172,63 @@ void MeterTest::lengthChanges()
     QFETCH(int, unitsAtChange);
     QFETCH(int, zaehlerAfter);
 
-    MeteredCall call;
-    call.start(base);
-    call.tickSeconds(1, counted, oldSek);
-    QCOMPARE(call.units, 1);
+    tariff::Meter meter;
+    meter.start(base);
+    QCOMPARE(tickSeconds(meter, 1, counted, oldSek), 0);
 
     const qint64 second = withNewSecond ? counted + 1 : counted;
-    QCOMPARE(call.tick(base + second * 1000 + 500, newSek), unitsAtChange);
-    QCOMPARE(call.meter.zaehler(), zaehlerAfter);
-    QCOMPARE(call.tick(base + second * 1000 + 550, newSek), 0);
-    QCOMPARE(call.meter.zaehler(), zaehlerAfter);
-    QVERIFY(call.meter.zaehler() < newSek);
+    QCOMPARE(meter.tick(base + second * 1000 + 500, newSek), unitsAtChange);
+    QCOMPARE(meter.zaehler(), zaehlerAfter);
+    QCOMPARE(meter.tick(base + second * 1000 + 550, newSek), 0);
+    QCOMPARE(meter.zaehler(), zaehlerAfter);
+    QVERIFY(meter.zaehler() < newSek);
 
-    // From here on every full unit of the new length costs exactly one unit.
-    const int unitsBefore = call.units;
-    call.tickSeconds(second + 1, second + newSek, newSek);
-    QCOMPARE(call.units, unitsBefore + 1);
-    QCOMPARE(call.meter.zaehler(), zaehlerAfter);
+    // From here on every full unit of the new length completes exactly one unit.
+    QCOMPARE(tickSeconds(meter, second + 1, second + newSek, newSek), 1);
+    QCOMPARE(meter.zaehler(), zaehlerAfter);
 }
 
 void MeterTest::backwardsTimeCountsNothing()
 {
-    MeteredCall call;
-    call.start(base);
-    call.tickAtSecond(5, 12);
-    QCOMPARE(call.meter.zaehler(), 5);
+    tariff::Meter meter;
+    meter.start(base);
+    meter.tick(atSecond(5), 12);
+    QCOMPARE(meter.zaehler(), 5);
 
-    QCOMPARE(call.tickAtSecond(2, 12), 0);
-    QVERIFY(!call.meter.countedSecond());
-    QCOMPARE(call.tick(base - 60'000, 12), 0);
-    QCOMPARE(call.tickAtSecond(5, 12), 0);
-    QCOMPARE(call.meter.zaehler(), 5);
+    QCOMPARE(meter.tick(atSecond(2), 12), 0);
+    QVERIFY(!meter.countedSecond());
+    QCOMPARE(meter.tick(base - 60'000, 12), 0);
+    QCOMPARE(meter.tick(atSecond(5), 12), 0);
+    QCOMPARE(meter.zaehler(), 5);
 
-    call.tickAtSecond(6, 12);
-    QVERIFY(call.meter.countedSecond());
-    QCOMPARE(call.meter.zaehler(), 6);
-    QCOMPARE(call.units, 1);
+    QCOMPARE(meter.tick(atSecond(6), 12), 0);
+    QVERIFY(meter.countedSecond());
+    QCOMPARE(meter.zaehler(), 6);
 }
 
 void MeterTest::eachCallStartsAfresh()
 {
-    MeteredCall call;
-    call.start(base);
-    call.tickSeconds(1, 31, 12);
-    QCOMPARE(call.meter.zaehler(), 7);
-    call.meter.stop();
-    QCOMPARE(call.meter.zaehler(), 0);
+    tariff::Meter meter;
+    meter.start(base);
+    QCOMPARE(tickSeconds(meter, 1, 31, 12), 2);
+    QCOMPARE(meter.zaehler(), 7);
+    meter.stop();
+    QCOMPARE(meter.zaehler(), 0);
 
     // The next call, started in the middle of a later second.
     const qint64 next = base + 100'000 + 730;
-    call.start(next);
-    QCOMPARE(call.tick(next + 50, 12), 0);
-    QVERIFY(!call.meter.countedSecond());
-    QCOMPARE(call.meter.zaehler(), 0);
-    call.tick(next + 1000, 12);
-    QCOMPARE(call.meter.zaehler(), 1);
-    QCOMPARE(call.units, 1);
+    meter.start(next);
+    QCOMPARE(meter.tick(next + 50, 12), 0);
+    QVERIFY(!meter.countedSecond());
+    QCOMPARE(meter.zaehler(), 0);
+    QCOMPARE(meter.tick(next + 1000, 12), 0);
+    QCOMPARE(meter.zaehler(), 1);
 
     // A start without a stop in between also begins afresh.
-    call.start(next + 5000);
-    QCOMPARE(call.meter.zaehler(), 0);
-    QCOMPARE(call.tick(next + 5900, 12), 0);
-    QCOMPARE(call.meter.zaehler(), 0);
+    meter.start(next + 5000);
+    QCOMPARE(meter.zaehler(), 0);
+    QCOMPARE(meter.tick(next + 5900, 12), 0);
+    QCOMPARE(meter.zaehler(), 0);
 }
 
 void MeterTest::ticksOutsideACallCountNothing()
@@ -281,17 +247,16 @@ void MeterTest::ticksOutsideACallCountNothing()
 
 void MeterTest::noLengthCountsNothing()
 {
-    MeteredCall call;
-    call.start(base);
+    tariff::Meter meter;
+    meter.start(base);
     for (const int sek : {0, -5}) {
-        QCOMPARE(call.tickAtSecond(3, sek), 0);
-        QCOMPARE(call.meter.zaehler(), 0);
+        QCOMPARE(meter.tick(atSecond(3), sek), 0);
+        QCOMPARE(meter.zaehler(), 0);
         QCOMPARE(tariff::barWidthTwips(sek, 0), 0.0);
     }
     // The seconds waited for a length and are counted once there is one.
-    call.tickAtSecond(3, 12);
-    QCOMPARE(call.meter.zaehler(), 3);
-    QCOMPARE(call.units, 1);
+    QCOMPARE(meter.tick(atSecond(3), 12), 0);
+    QCOMPARE(meter.zaehler(), 3);
 }
 
 void MeterTest::display_data()
@@ -322,33 +287,13 @@ void MeterTest::display()
     QCOMPARE(tariff::barWidthTwips(sek, zaehler), width);
 }
 
-void MeterTest::ninetySecondUnit()
-{
-    MeteredCall call;
-    call.monatgeb = 5.0;
-    call.start(base);
-    QCOMPARE(call.monatgeb, 5.12);
-
-    call.tickAtSecond(1, 90);
-    QCOMPARE(call.text(90), QStringLiteral("noch: 89 Sekunden"));
-    QCOMPARE(call.bar(90), 64.0 / 3.0);
-
-    call.tickSeconds(2, 89, 90);
-    QCOMPARE(call.kosten, 0.12);
-    QCOMPARE(call.tickAtSecond(90, 90), 1);
-    QCOMPARE(call.kosten, 0.24);
-    QCOMPARE(call.monatgeb, 5.24);
-    QCOMPARE(call.text(90), QStringLiteral("noch: 90 Sekunden"));
-    QCOMPARE(call.bar(90), 0.0);
-}
-
 void MeterTest::twelveSecondBarGrowsBy160()
 {
-    MeteredCall call;
-    call.start(base);
+    tariff::Meter meter;
+    meter.start(base);
     for (int n = 1; n <= 25; ++n) {
-        call.tickAtSecond(n, 12);
-        QCOMPARE(call.bar(12), 160.0 * (n % 12));
+        meter.tick(atSecond(n), 12);
+        QCOMPARE(tariff::barWidthTwips(12, meter.zaehler()), 160.0 * (n % 12));
     }
 }
 
@@ -364,12 +309,12 @@ void MeterTest::textNeverShowsZero()
 {
     QFETCH(int, sek);
 
-    MeteredCall call;
-    call.start(base);
+    tariff::Meter meter;
+    meter.start(base);
     QSet<QString> shown;
     for (qint64 t = base + 50; t <= base + 3 * sek * 1000; t += 50) {
-        call.tick(t, sek);
-        shown.insert(call.text(sek));
+        meter.tick(t, sek);
+        shown.insert(tariff::countdownText(sek, meter.zaehler()));
     }
     QSet<QString> expected;
     for (int left = 1; left <= sek; ++left)
