@@ -1,7 +1,9 @@
 #include "ui/accessibility.h"
 
+#include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
 
 #include <QAccessibleWidget>
 
@@ -9,19 +11,89 @@ namespace ui {
 
 namespace {
 
-// The caption label is what takes the click, so it is the button that assistive tools see.
-class AccessibleCaption final : public QAccessibleWidget
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// What a screen reader need not see: pictures that only decorate, the lamps (a mode button
+// tells whether its lamp is lit), and panels that hold nothing a reader could see.
+bool shownToReaders(const QWidget *widget)
+{
+    if (widget->isWindow() || qobject_cast<const Lamp *>(widget))
+        return false;
+    if (qobject_cast<const Picture *>(widget))
+        return !widget->accessibleName().isEmpty();
+    if (qobject_cast<const Panel *>(widget) && !qobject_cast<const PictureButton *>(widget) &&
+        widget->accessibleName().isEmpty()) {
+        const auto children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(children.begin(), children.end(), shownToReaders);
+    }
+    return true;
+}
+
+// A panel or window of ours: its children are the controls a reader can see, in the order in
+// which they were made.
+class AccessibleContainer : public QAccessibleWidget
 {
 public:
-    explicit AccessibleCaption(CaptionLabel *label) : QAccessibleWidget(label, QAccessible::Button)
+    AccessibleContainer(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role)
+    {}
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = shownChildren();
+        return index >= 0 && index < children.size() ? accessible(children.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(shownChildren().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QList<QWidget *> shownChildren() const
+    {
+        QList<QWidget *> shown;
+        for (QWidget *child : widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (shownToReaders(child))
+                shown.append(child);
+        return shown;
+    }
+};
+
+// The panel is the button; its caption label is not a second object.
+class AccessibleButton final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleButton(PictureButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
     {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return caption()->text();
+            return button()->caption();
         return QAccessibleWidget::text(t);
     }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isLit();
+        }
+        return s;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
     QStringList actionNames() const override
     {
@@ -30,34 +102,135 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        // As with the mouse: a caption that cannot be seen or is disabled cannot be pressed.
+        // As with the mouse: a button that cannot be seen or is disabled cannot be pressed.
         if (actionName == pressAction()) {
-            if (caption()->isVisible() && caption()->isEnabled())
-                caption()->press();
+            if (button()->isVisible() && button()->isEnabled())
+                button()->label()->press();
         } else
             QAccessibleWidget::doAction(actionName);
     }
 
 private:
-    CaptionLabel *caption() const { return static_cast<CaptionLabel *>(widget()); }
+    PictureButton *button() const { return static_cast<PictureButton *>(widget()); }
 };
 
-// A lamp is a picture without text; its name says what it stands for.
+// The caption is read as the button's name; on its own it is plain text.
+class AccessibleCaption final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCaption(CaptionLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<CaptionLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A display given a name of its own says what it shows by the name and gives its text as the
+// value; a changed text is not announced (QLabel announces only unnamed labels), so an amount
+// rewritten on every tick is read when the reader asks for it.
+class AccessibleDisplay final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleDisplay(TextDisplay *display)
+        : QAccessibleWidget(display, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString name = widget()->accessibleName();
+        switch (t) {
+        case QAccessible::Name:
+            return name.isEmpty() ? display()->text() : name;
+        case QAccessible::Description:
+            if (!widget()->accessibleDescription().isEmpty() || name.isEmpty())
+                return widget()->accessibleDescription();
+            return display()->text();
+        case QAccessible::Value:
+            return name.isEmpty() ? QString() : display()->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    TextDisplay *display() const { return static_cast<TextDisplay *>(widget()); }
+};
+
+// A picture with a name (the logo) is an image that a click acts on.
+class AccessiblePicture final : public QAccessibleWidget
+{
+public:
+    explicit AccessiblePicture(Picture *picture) : QAccessibleWidget(picture, QAccessible::Graphic)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        auto *picture = static_cast<Picture *>(widget());
+        if (actionName == pressAction()) {
+            if (picture->isVisible() && picture->isEnabled())
+                emit picture->clicked();
+        } else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+// Kept out of every container's children; whether a lamp is lit is told by its button. Its
+// picture changes send nothing.
 class AccessibleLamp final : public QAccessibleWidget
 {
 public:
     explicit AccessibleLamp(Lamp *lamp) : QAccessibleWidget(lamp, QAccessible::Indicator) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
 };
+
+template <class Widget> Widget *as(const QString &className, QObject *object)
+{
+    if (className != QLatin1StringView(Widget::staticMetaObject.className()))
+        return nullptr;
+    return qobject_cast<Widget *>(object);
+}
 
 QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
 {
-    if (className == QLatin1StringView(CaptionLabel::staticMetaObject.className())) {
-        if (auto *label = qobject_cast<CaptionLabel *>(object))
-            return new AccessibleCaption(label);
-    } else if (className == QLatin1StringView(Lamp::staticMetaObject.className())) {
-        if (auto *lamp = qobject_cast<Lamp *>(object))
-            return new AccessibleLamp(lamp);
-    }
+    if (auto *button = as<PictureButton>(className, object))
+        return new AccessibleButton(button);
+    if (auto *panel = as<Panel>(className, object))
+        return new AccessibleContainer(panel, QAccessible::Pane);
+    if (auto *label = as<CaptionLabel>(className, object))
+        return new AccessibleCaption(label);
+    if (auto *display = as<TextDisplay>(className, object))
+        return new AccessibleDisplay(display);
+    if (auto *lamp = as<Lamp>(className, object))
+        return new AccessibleLamp(lamp);
+    if (auto *picture = as<Picture>(className, object))
+        return new AccessiblePicture(picture);
+    // Reached only when no class on the way down from the object's own has an interface: a
+    // window of ours, such as the main window, that Qt would report as a plain client area.
+    if (auto *widget = as<QWidget>(className, object); widget && widget->isWindow())
+        return new AccessibleContainer(widget, QAccessible::Window);
     return nullptr;
 }
 

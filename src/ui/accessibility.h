@@ -2,8 +2,9 @@
 
 namespace ui {
 
-// Lets screen readers and UI automation see the picture buttons as buttons they can press, and the
-// lamps as indicators. Call once, before the windows are built.
+// Lets screen readers and UI automation see each picture button once, as a button they can press
+// that a mode button's lamp checks; named displays with their text as the value; our windows as
+// frames; and neither lamps nor decoration. Call once, before the windows are built.
 void installAccessibility();
 
 } // namespace ui

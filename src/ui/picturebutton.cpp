@@ -2,11 +2,59 @@
 
 #include "ui/twips.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 
 #include <utility>
 
 namespace ui {
+
+namespace {
+
+// Which widget took the previous press of the mouse, application-wide. Qt gives a double click
+// to whatever lies under the second press, also when the first one went elsewhere.
+class PressHistory final : public QObject
+{
+public:
+    static PressHistory &instance()
+    {
+        static QPointer<PressHistory> history;
+        if (!history) {
+            history = new PressHistory(qApp);
+            qApp->installEventFilter(history);
+        }
+        return *history;
+    }
+
+    QObject *previousPress() const { return previous_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            // A press that no widget takes goes on to the parents, with the same time stamp.
+            const auto timestamp = static_cast<QMouseEvent *>(event)->timestamp();
+            if (!latest_ || timestamp != latestTimestamp_) {
+                previous_ = std::exchange(latest_, watched);
+                latestTimestamp_ = timestamp;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    QPointer<QObject> previous_;
+    QPointer<QObject> latest_;
+    quint64 latestTimestamp_ = 0;
+};
+
+} // namespace
 
 CaptionLabel::CaptionLabel(QWidget *parent, const QString &caption, QFont font, QColor colour)
     : QLabel(caption, parent)
@@ -21,14 +69,47 @@ CaptionLabel::CaptionLabel(QWidget *parent, const QString &caption, QFont font, 
     setPalette(p);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // The button speaks for its caption. A name of its own keeps QLabel from announcing each new
+    // caption as a second object.
     setAccessibleName(caption);
+    PressHistory::instance();
+}
+
+void CaptionLabel::setFocusMark(bool shown)
+{
+    if (std::exchange(focusMark_, shown) != shown)
+        update();
+}
+
+QRect CaptionLabel::focusMarkRect() const
+{
+    // One pixel of air around the text, as on the buttons of the time, kept inside the label.
+    const QRect text = fontMetrics().boundingRect(contentsRect(), int(alignment()), this->text());
+    return text.adjusted(-2, 0, 1, 0).intersected(rect().adjusted(0, 0, -1, -1));
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!focusMark_)
+        return;
+    QPainter painter(this);
+    // Every other pixel, in the caption's colour.
+    QPen pen(palette().color(QPalette::WindowText), 1);
+    pen.setDashPattern({1.0, 1.0});
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    // A stroked QRect covers one pixel more to the right and below.
+    painter.drawRect(focusMarkRect().adjusted(0, 0, -1, -1));
 }
 
 void CaptionLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
-    // A double click is one press: "Telefonieren" must not start and end the call at once.
-    secondClickOfDouble_ = event->button() == Qt::LeftButton;
+    // A double click on one caption is one press: "Telefonieren" must not start and end the call
+    // at once. When the first click went to another control, this is a press of its own.
+    secondClickOfDouble_ =
+        event->button() == Qt::LeftButton && PressHistory::instance().previousPress() == this;
 }
 
 void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -49,6 +130,7 @@ PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRec
 {
     place(label_, labelTwips.x(), labelTwips.y(), labelTwips.width(), labelTwips.height());
     setAccessibleName(caption);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRect &labelTwips)
@@ -58,8 +140,42 @@ PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRec
 void PictureButton::setCaption(const QString &caption)
 {
     label_->setText(caption);
-    label_->setAccessibleName(caption);
     setAccessibleName(caption);
+}
+
+void PictureButton::setLit(bool lit)
+{
+    if (std::exchange(lit_, lit) == lit || !checkable_)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Held down, a key repeats; the button is pressed once.
+        if (!event->isAutoRepeat())
+            label_->press();
+        return;
+    }
+    Panel::keyPressEvent(event);
+}
+
+void PictureButton::focusInEvent(QFocusEvent *event)
+{
+    Panel::focusInEvent(event);
+    label_->setFocusMark(true);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent *event)
+{
+    Panel::focusOutEvent(event);
+    label_->setFocusMark(false);
 }
 
 } // namespace ui

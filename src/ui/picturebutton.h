@@ -14,22 +14,34 @@ class CaptionLabel : public QLabel
 public:
     CaptionLabel(QWidget *parent, const QString &caption, QFont font, QColor colour);
 
-    // What a click does, also for assistive tools.
+    // What a click does, also for the keyboard and assistive tools.
     void press() { emit clicked(); }
+
+    // Draws the dotted focus mark around the text.
+    void setFocusMark(bool shown);
+    bool showsFocusMark() const { return focusMark_; }
+    // The rectangle of the mark, in the label's coordinates.
+    QRect focusMarkRect() const;
 
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool secondClickOfDouble_ = false;
+    bool focusMark_ = false;
 };
 
 // A panel showing a face picture, with a caption label on top; only the label takes the click.
 // Without a face it is the plain bordered button of the phone book.
+//
+// The panel is what the keyboard and screen readers see as the button: Tab reaches it (a mouse
+// click never gives it the focus), Space and Enter press it as a click on the caption does, and
+// a mode button tells whether its lamp is lit.
 class PictureButton : public Panel
 {
     Q_OBJECT
@@ -51,8 +63,21 @@ public:
     QString caption() const { return label_->text(); }
     void setCaption(const QString &caption);
 
+    // A mode button has a lamp: checkable, and checked while the lamp is lit.
+    void setCheckable(bool checkable) { checkable_ = checkable; }
+    bool isCheckable() const { return checkable_; }
+    void setLit(bool lit);
+    bool isLit() const { return lit_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     CaptionLabel *label_;
+    bool checkable_ = false;
+    bool lit_ = false;
 };
 
 } // namespace ui

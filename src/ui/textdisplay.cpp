@@ -14,7 +14,10 @@ TextDisplay::TextDisplay(QWidget *parent, const QString &text, const QFont &font
     QPalette p = palette();
     p.setColor(QPalette::WindowText, look.text);
     setPalette(p);
-    fillBackground(this, look.background);
+    if (look.transparent)
+        setAttribute(Qt::WA_TranslucentBackground);
+    else
+        fillBackground(this, look.background);
     if (look.border) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);

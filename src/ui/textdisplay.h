@@ -8,7 +8,9 @@
 
 namespace ui {
 
-// A field that shows text: it never takes the caret and the user cannot change it.
+// A field that shows text: it never takes the caret and the user cannot change it. Given an
+// accessible name of its own ("Gebühren aktuell"), screen readers read that name with the text as
+// its value, and a new text is not announced.
 class TextDisplay : public QLabel
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool border = false;
         bool wrap = false;
+        // Shows what lies beneath instead of the background colour.
+        bool transparent = false;
     };
 
     TextDisplay(QWidget *parent, const QString &text, const QFont &font, const Look &look);

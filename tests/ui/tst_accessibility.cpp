@@ -3,6 +3,7 @@
 #include "ui/accessibility.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -16,19 +17,43 @@ QAccessibleInterface *accessible(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-ui::CaptionLabel *captionNamed(const Telgeb &w, const QString &objectName)
+ui::PictureButton *buttonNamed(const Telgeb &w, const QString &objectName)
 {
-    return w.findChild<ui::CaptionLabel *>(objectName);
+    return w.findChild<ui::PictureButton *>(objectName);
 }
 
-// What an assistive tool does: find the press action of the label and run it.
-void pressAccessibly(ui::CaptionLabel *label)
+// What an assistive tool does: find the press action of the button and run it.
+void pressAccessibly(ui::PictureButton *button)
 {
-    QAccessibleInterface *iface = accessible(label);
+    QVERIFY(button);
+    QAccessibleInterface *iface = accessible(button);
     QVERIFY(iface);
     QAccessibleActionInterface *actions = iface->actionInterface();
     QVERIFY(actions);
     actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Every object a screen reader reaches from iface down, as the reader walks the tree.
+QList<QAccessibleInterface *> tree(QAccessibleInterface *iface)
+{
+    QList<QAccessibleInterface *> all{iface};
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child)
+            continue;
+        if (child->parent() != iface)
+            qWarning("%s does not name its parent", child->object()->metaObject()->className());
+        all += tree(child);
+    }
+    return all;
+}
+
+QList<QObject *> objectsIn(const QList<QAccessibleInterface *> &interfaces)
+{
+    QList<QObject *> objects;
+    for (QAccessibleInterface *iface : interfaces)
+        objects.append(iface->object());
+    return objects;
 }
 
 } // namespace
@@ -41,19 +66,24 @@ private slots:
     void initTestCase() { ui::installAccessibility(); }
     void init() { QLocale::setDefault(german()); }
 
-    void captionsAreNamedButtons_data();
-    void captionsAreNamedButtons();
-    void everyCaptionInTheWindowIsAButton();
-    void lampsAreNamedIndicators();
+    void buttonsAreNamedPushButtons_data();
+    void buttonsAreNamedPushButtons();
+    void everyButtonIsInTheTreeOnce();
+    void windowIsAFrameNamedWendrak();
+    void controls_data();
+    void controls();
+    void lampsAndDecorationAreOutOfTheTree();
+    void modeButtonIsCheckedWhileLit();
+    void namedDisplayGivesItsTextAsValue();
     void pressActionActsAsAClick_data();
     void pressActionActsAsAClick();
     void nameFollowsTheCaption();
     void hiddenButtonCannotBePressed();
 };
 
-void AccessibilityTest::captionsAreNamedButtons_data()
+void AccessibilityTest::buttonsAreNamedPushButtons_data()
 {
-    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     const QStringList captions{QStringLiteral("City"),       QStringLiteral("Region 50"),
                                QStringLiteral("Region 200"), QStringLiteral("Fern"),
@@ -61,69 +91,161 @@ void AccessibilityTest::captionsAreNamedButtons_data()
                                QStringLiteral("Notizen"),    QStringLiteral("Telefonieren"),
                                QStringLiteral("Info"),       QStringLiteral("Beenden")};
     for (int i = 0; i < captions.size(); ++i) {
-        const QString name = QStringLiteral("c%1").arg(i + 1);
+        const QString name = QStringLiteral("t%1").arg(i + 1);
         QTest::addRow("t%d is the button %s", i + 1, qPrintable(captions.at(i)))
             << name << captions.at(i);
     }
-    QTest::newRow("Bild1 is the button hinzufügen") << "Label3D16"
+    QTest::newRow("Bild1 is the button hinzufügen") << "Bild1"
                                                     << "hinzufügen";
-    QTest::newRow("Bild6 is the button entfernen") << "Bezeichnung3"
+    QTest::newRow("Bild6 is the button entfernen") << "Bild6"
                                                    << "entfernen";
-    QTest::newRow("tweg is the button entfernen") << "Bezeichnung2"
+    QTest::newRow("tweg is the button entfernen") << "tweg"
                                                   << "entfernen";
-    QTest::newRow("thinzu is the button hinzufügen") << "Bezeichnung4"
+    QTest::newRow("thinzu is the button hinzufügen") << "thinzu"
                                                      << "hinzufügen";
 }
 
-void AccessibilityTest::captionsAreNamedButtons()
+void AccessibilityTest::buttonsAreNamedPushButtons()
 {
-    QFETCH(QString, label);
+    QFETCH(QString, button);
     QFETCH(QString, caption);
     Window w;
-    ui::CaptionLabel *c = captionNamed(*w, label);
-    QVERIFY(c);
-    QAccessibleInterface *iface = accessible(c);
+    ui::PictureButton *b = buttonNamed(*w, button);
+    QVERIFY(b);
+    QAccessibleInterface *iface = accessible(b);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Button);
     QCOMPARE(iface->text(QAccessible::Name), caption);
+    QVERIFY(iface->state().focusable);
+    // The caption is the button's name, not an object of its own.
+    QCOMPARE(iface->childCount(), 0);
     QVERIFY(iface->actionInterface());
     QVERIFY(iface->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
 }
 
-void AccessibilityTest::everyCaptionInTheWindowIsAButton()
+void AccessibilityTest::everyButtonIsInTheTreeOnce()
 {
     Window w;
-    const auto labels = w->findChildren<ui::CaptionLabel *>();
-    QCOMPARE(labels.size(), 14);
-    for (ui::CaptionLabel *label : labels) {
-        QAccessibleInterface *iface = accessible(label);
-        QVERIFY(iface);
-        QCOMPARE(iface->role(), QAccessible::Button);
-        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(label->objectName()));
-        QCOMPARE(iface->text(QAccessible::Name), label->text());
+    const QList<QAccessibleInterface *> all = tree(accessible(w.w.get()));
+    const QList<QObject *> objects = objectsIn(all);
+    const auto buttons = w->findChildren<ui::PictureButton *>();
+    QCOMPARE(buttons.size(), 14);
+    for (ui::PictureButton *button : buttons) {
+        QVERIFY2(objects.count(button) == 1, qPrintable(button->objectName()));
+        QVERIFY2(!objects.contains(button->label()), qPrintable(button->label()->objectName()));
     }
+    int pushButtons = 0;
+    for (QAccessibleInterface *iface : all) {
+        // A frame is a window to a screen reader; only the window itself is one.
+        if (iface->role() == QAccessible::Border || iface->role() == QAccessible::Window)
+            QCOMPARE(iface->object(), w.w.get());
+        if (iface->role() == QAccessible::Button)
+            ++pushButtons;
+    }
+    QCOMPARE(pushButtons, 14);
 }
 
-void AccessibilityTest::lampsAreNamedIndicators()
+void AccessibilityTest::windowIsAFrameNamedWendrak()
 {
     Window w;
-    for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}) {
-        QAccessibleInterface *iface = accessible(lampOf(*w, i));
-        QVERIFY(iface);
-        QCOMPARE(iface->role(), QAccessible::Indicator);
-        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(),
-                 qPrintable(lampOf(*w, i)->objectName()));
-        QCOMPARE(iface->text(QAccessible::Name), lampOf(*w, i)->accessibleName());
-    }
-    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Name), QStringLiteral("Lampe Region 50"));
+    QAccessibleInterface *iface = accessible(w.w.get());
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Wendrak"));
+    QCOMPARE(iface->parent(), accessible(qApp));
+    QVERIFY(iface->childCount() > 0);
+    for (int i = 0; i < iface->childCount(); ++i)
+        QCOMPARE(iface->indexOfChild(iface->child(i)), i);
+}
 
-    // Whether a lamp is lit is told as its description.
-    QCOMPARE(accessible(lampOf(*w, 1))->text(QAccessible::Description), QStringLiteral("an"));
-    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Description), QStringLiteral("aus"));
-    press(*w.w, 2);
-    QCOMPARE(accessible(lampOf(*w, 1))->text(QAccessible::Description), QStringLiteral("aus"));
-    QCOMPARE(accessible(lampOf(*w, 2))->text(QAccessible::Description), QStringLiteral("an"));
+void AccessibilityTest::controls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("notebook") << "notiz0" << QAccessible::EditableText << "Notizbuch";
+    QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen";
+    QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch";
+    QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder";
+    QTest::newRow("number display") << "n2" << QAccessible::StaticText << "Nummer";
+    QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name";
+    QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel";
+    QTest::newRow("City") << "t1" << QAccessible::Button << "City";
+    QTest::newRow("entry panel's hinzufügen") << "thinzu" << QAccessible::Button << "hinzufügen";
+}
+
+void AccessibilityTest::controls()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    Window w;
+    auto *widget = w->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = accessible(widget);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QVERIFY(objectsIn(tree(accessible(w.w.get()))).contains(widget));
+}
+
+void AccessibilityTest::lampsAndDecorationAreOutOfTheTree()
+{
+    Window w;
+    const QList<QObject *> objects = objectsIn(tree(accessible(w.w.get())));
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13})
+        QVERIFY2(!objects.contains(lampOf(*w, i)), qPrintable(lampOf(*w, i)->objectName()));
+    for (ui::Picture *picture : w->findChildren<ui::Picture *>())
+        if (!qobject_cast<ui::Lamp *>(picture))
+            QCOMPARE(objects.contains(picture), !picture->accessibleName().isEmpty());
+    // The logo is what a click acts on.
+    QVERIFY(objects.contains(w->ui().anzeige3));
+    QCOMPARE(accessible(w->ui().anzeige3)->role(), QAccessible::Graphic);
+    QCOMPARE(accessible(w->ui().anzeige3)->text(QAccessible::Name), QStringLiteral("Logo"));
+    // Every panel that is left holds something a reader can see.
+    for (ui::Panel *panel : w->findChildren<ui::Panel *>())
+        if (objects.contains(panel) && !qobject_cast<ui::PictureButton *>(panel))
+            QVERIFY(accessible(panel)->childCount() > 0);
+}
+
+void AccessibilityTest::modeButtonIsCheckedWhileLit()
+{
+    QWidget window;
+    ui::PictureButton city(&window, QStringLiteral("City"), QRect(60, 90, 1095, 285));
+    ui::PictureButton info(&window, QStringLiteral("Info"), QRect(0, 105, 1155, 285));
+    city.setCheckable(true);
+    QAccessibleInterface *iface = accessible(&city);
+    QVERIFY(iface->state().checkable);
+    QVERIFY(!iface->state().checked);
+    city.setLit(true);
+    QVERIFY(iface->state().checked);
+    city.setLit(false);
+    QVERIFY(!iface->state().checked);
+    // A button without a lamp has no such state.
+    info.setLit(true);
+    QVERIFY(!accessible(&info)->state().checkable);
+    QVERIFY(!accessible(&info)->state().checked);
+}
+
+void AccessibilityTest::namedDisplayGivesItsTextAsValue()
+{
+    QWidget window;
+    ui::TextDisplay amount(&window, QStringLiteral("0,12 DM"), window.font(), {});
+    ui::TextDisplay caption(&window, QStringLiteral("Gebühren aktuell:"), window.font(), {});
+    amount.setAccessibleName(QStringLiteral("Gebühren aktuell"));
+    QAccessibleInterface *iface = accessible(&amount);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("0,12 DM"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("0,12 DM"));
+    amount.setText(QStringLiteral("0,24 DM"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("0,24 DM"));
+    QVERIFY(iface->state().readOnly);
+
+    // Without a name of its own a display is named by its text.
+    QCOMPARE(accessible(&caption)->text(QAccessible::Name), QStringLiteral("Gebühren aktuell:"));
+    QCOMPARE(accessible(&caption)->text(QAccessible::Description), QString());
 }
 
 void AccessibilityTest::pressActionActsAsAClick_data()
@@ -133,13 +255,13 @@ void AccessibilityTest::pressActionActsAsAClick_data()
     QTest::addColumn<int>("gespraech");
     QTest::addColumn<QString>("lamps");
 
-    QTest::newRow("Region 50 selects zone 2") << QStringList{u"c2"_s} << 2 << 0 << "DLDDDDD";
-    QTest::newRow("Ausland selects zone 5") << QStringList{u"c5"_s} << 5 << 0 << "DDDDLDD";
-    QTest::newRow("Telefonbuch lights its lamp") << QStringList{u"c6"_s} << 1 << 0 << "DDDDDLD";
-    QTest::newRow("Telefonieren starts a call") << QStringList{u"c8"_s} << 1 << 1 << "LDDDDDL";
-    QTest::newRow("Auflegen ends the call") << QStringList{u"c8"_s, u"c8"_s} << 1 << 0 << "LDDDDDL";
+    QTest::newRow("Region 50 selects zone 2") << QStringList{u"t2"_s} << 2 << 0 << "DLDDDDD";
+    QTest::newRow("Ausland selects zone 5") << QStringList{u"t5"_s} << 5 << 0 << "DDDDLDD";
+    QTest::newRow("Telefonbuch lights its lamp") << QStringList{u"t6"_s} << 1 << 0 << "DDDDDLD";
+    QTest::newRow("Telefonieren starts a call") << QStringList{u"t8"_s} << 1 << 1 << "LDDDDDL";
+    QTest::newRow("Auflegen ends the call") << QStringList{u"t8"_s, u"t8"_s} << 1 << 0 << "LDDDDDL";
     QTest::newRow("Region 50 during a call changes nothing")
-        << QStringList{u"c8"_s, u"c2"_s} << 1 << 1 << "LDDDDDL";
+        << QStringList{u"t8"_s, u"t2"_s} << 1 << 1 << "LDDDDDL";
 }
 
 void AccessibilityTest::pressActionActsAsAClick()
@@ -149,8 +271,8 @@ void AccessibilityTest::pressActionActsAsAClick()
     QFETCH(int, gespraech);
     QFETCH(QString, lamps);
     Window w;
-    for (const QString &label : presses) {
-        pressAccessibly(captionNamed(*w, label));
+    for (const QString &button : presses) {
+        pressAccessibly(buttonNamed(*w, button));
         if (QTest::currentTestFailed())
             return;
     }
@@ -162,12 +284,12 @@ void AccessibilityTest::pressActionActsAsAClick()
 void AccessibilityTest::nameFollowsTheCaption()
 {
     Window w;
-    QAccessibleInterface *iface = accessible(w->ui().button(8)->label());
+    QAccessibleInterface *iface = accessible(w->ui().button(8));
     QVERIFY(iface);
-    pressAccessibly(w->ui().button(8)->label());
+    pressAccessibly(w->ui().button(8));
     QCOMPARE(w->state().gespraech, 1);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Auflegen"));
-    pressAccessibly(w->ui().button(8)->label());
+    pressAccessibly(w->ui().button(8));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Telefonieren"));
 }
 
@@ -176,12 +298,12 @@ void AccessibilityTest::hiddenButtonCannotBePressed()
     Window w;
     // "hinzufügen" is hidden until the phone book is shown; a mouse could not reach it either.
     QVERIFY(w->ui().bild1->isHidden());
-    QVERIFY(accessible(w->ui().bild1->label())->state().invisible);
-    pressAccessibly(w->ui().bild1->label());
+    QVERIFY(accessible(w->ui().bild1)->state().invisible);
+    pressAccessibly(w->ui().bild1);
     QVERIFY(w->ui().bild3->isHidden());
 
-    pressAccessibly(w->ui().button(6)->label());
-    pressAccessibly(w->ui().bild1->label());
+    pressAccessibly(w->ui().button(6));
+    pressAccessibly(w->ui().bild1);
     QVERIFY(!w->ui().bild3->isHidden());
 }
 
