@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/signalwatcher.h"
+#include "app/singleinstance.h"
 #include "app/telgeb.h"
 #include "store/datafiles.h"
 #include "store/instancelock.h"
@@ -28,9 +29,15 @@ int main(int argc, char *argv[])
     store::InstanceLock lock(directory);
     // Where no lock can be made at all, the program runs; "Beenden" will say what it cannot save.
     if (!lock.acquire() && lock.heldByAnother()) {
+        // The copy that runs comes forward; this one ends without touching anything.
+        if (askRunningCopy(directory, 2000))
+            return 0;
         dialogs.inform(nullptr, QStringLiteral("WENDRAK läuft bereits."));
         return 1;
     }
+    SingleInstance instance(directory);
+    if (lock.isHeld())
+        instance.listen();
 
     ui::installAccessibility();
     const SystemClock clock;
@@ -43,6 +50,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &telgeb, &Telgeb::beenden);
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::beenden);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &telgeb,
+                     [&telgeb] { bringForward(&telgeb); });
 
     telgeb.show();
     return app.exec();
