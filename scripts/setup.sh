@@ -10,6 +10,7 @@ packages=(
     desktop-file-utils appstream lintian
     clang libclang-rt-14-dev
     clang-format
+    python3
 )
 
 missing=()

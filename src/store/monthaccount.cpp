@@ -2,6 +2,30 @@
 
 namespace store {
 
+namespace {
+
+// 1 to 12 for the texts monthText gives, else 0.
+int monthNumber(const QString &monat)
+{
+    for (int month = 1; month <= 12; ++month) {
+        if (monat == QString::number(month))
+            return month;
+    }
+    return 0;
+}
+
+// The latest month with monat's number before today's month.
+std::optional<ClosedMonth> monthBefore(const QString &monat, QDate today)
+{
+    const int month = monthNumber(monat);
+    if (month == 0)
+        return std::nullopt;
+    const int year = month < today.month() ? today.year() : today.year() - 1;
+    return ClosedMonth{year, month, 0.0};
+}
+
+} // namespace
+
 QString sinceDateText(const QString &monat, QDate today)
 {
     return QStringLiteral("1.") + monat + QStringLiteral(". ") + today.toString(u"yy");
@@ -18,6 +42,30 @@ void monthCheck(QString &monat, double &monatgeb, QDate today)
     if (monat != month)
         monatgeb = 0.0;
     monat = month;
+}
+
+QString ClosedMonth::monat() const
+{
+    return QStringLiteral("%1-%2")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> closedMonth(const QString &monat, QDate today)
+{
+    if (const auto closed = monthBefore(monat, today))
+        return closed->monat();
+    return std::nullopt;
+}
+
+std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today)
+{
+    if (monat == monthText(today))
+        return std::nullopt;
+    auto closed = monthBefore(monat, today);
+    if (closed)
+        closed->monatgeb = monatgeb;
+    return closed;
 }
 
 } // namespace store

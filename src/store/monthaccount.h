@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The monthly charge account: the month number as text (monat) and the total in DM (monatgeb).
 namespace store {
 
@@ -14,5 +16,30 @@ QString monthText(QDate today);
 
 // Clears monatgeb when monat is not today's month, then sets monat to today's month.
 void monthCheck(QString &monat, double &monatgeb, QDate today);
+
+// A month the account has left behind and the total it closed with.
+struct ClosedMonth
+{
+    int year = 0;
+    int month = 0; // 1 to 12
+    double monatgeb = 0.0;
+
+    // "2026-11"
+    QString monat() const;
+
+    friend bool operator==(const ClosedMonth &, const ClosedMonth &) = default;
+};
+
+// The month a stored monat stands for when today is in another month: the latest month with
+// that number before today's month ("12" in January 2027 is "2026-12", "11" in March 2027 is
+// "2026-11"). The account holds no year, so today's own number means the same month a year
+// earlier ("3" in March 2028 is "2027-03"). nullopt when monat is not one of the texts monthText
+// gives ("1" to "12"): an empty monat has never been a month.
+std::optional<QString> closedMonth(const QString &monat, QDate today);
+
+// What monthCheck is about to clear: the account's month and its total, when monat is a month
+// and not today's. nullopt when the check keeps the total, and when monat is empty (first start)
+// or no month number, which have no month to close. Call it before monthCheck.
+std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today);
 
 } // namespace store

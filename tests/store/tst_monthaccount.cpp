@@ -17,6 +17,11 @@ private slots:
     void monthCheck_data();
     void monthCheck();
     void callAcrossTheEndOfTheMonth();
+    void closedMonth_data();
+    void closedMonth();
+    void closingMonth_data();
+    void closingMonth();
+    void closingMonthOnlyWhenTheCheckClears();
 };
 
 void MonthAccountTest::sinceDateText_data()
@@ -114,6 +119,98 @@ void MonthAccountTest::callAcrossTheEndOfTheMonth()
     store::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
     QCOMPARE(monatgeb, preis);
     QCOMPARE(store::sinceDateText(monat, QDate(1996, 4, 1)), u"1.4. 96"_s);
+}
+
+void MonthAccountTest::closedMonth_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("closed");
+
+    QTest::newRow("December, seen in January") << u"12"_s << QDate(2027, 1, 1) << u"2026-12"_s;
+    QTest::newRow("November, seen in March") << u"11"_s << QDate(2027, 3, 15) << u"2026-11"_s;
+    QTest::newRow("an earlier month of the same year")
+        << u"2"_s << QDate(2027, 3, 31) << u"2027-02"_s;
+    QTest::newRow("January, seen on New Year's Eve")
+        << u"1"_s << QDate(2026, 12, 31) << u"2026-01"_s;
+    QTest::newRow("today's number is a year back") << u"3"_s << QDate(2028, 3, 10) << u"2027-03"_s;
+    QTest::newRow("empty is no month") << QString() << QDate(2027, 1, 1) << QString();
+    QTest::newRow("a leading zero is no month") << u"03"_s << QDate(2027, 5, 1) << QString();
+    QTest::newRow("13 is no month") << u"13"_s << QDate(2027, 5, 1) << QString();
+    QTest::newRow("0 is no month") << u"0"_s << QDate(2027, 5, 1) << QString();
+    QTest::newRow("blanks are no month") << u" 4"_s << QDate(2027, 5, 1) << QString();
+}
+
+void MonthAccountTest::closedMonth()
+{
+    QFETCH(QString, monat);
+    QFETCH(QDate, today);
+    QFETCH(QString, closed);
+
+    QCOMPARE(store::closedMonth(monat, today).value_or(QString()), closed);
+}
+
+void MonthAccountTest::closingMonth_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<double>("monatgeb");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("closed"); // empty: nothing is closed
+
+    QTest::newRow("December closes in January, in the year before")
+        << u"12"_s << 4.8 << QDate(2027, 1, 1) << u"2026-12"_s;
+    QTest::newRow("after a pause of several months")
+        << u"9"_s << 1.2 << QDate(2027, 2, 3) << u"2026-09"_s;
+    QTest::newRow("the next month of the same year")
+        << u"3"_s << 0.36 << QDate(1996, 4, 1) << u"1996-03"_s;
+    QTest::newRow("a month without charges closes too")
+        << u"5"_s << 0.0 << QDate(1996, 6, 1) << u"1996-05"_s;
+    QTest::newRow("the same month closes nothing")
+        << u"3"_s << 4.8 << QDate(1996, 3, 31) << QString();
+    QTest::newRow("the same month a year later closes nothing")
+        << u"3"_s << 4.8 << QDate(1997, 3, 1) << QString();
+    QTest::newRow("the first start closes nothing")
+        << QString() << 0.0 << QDate(1996, 3, 6) << QString();
+    QTest::newRow("a damaged month closes nothing")
+        << u"x"_s << 4.8 << QDate(1996, 3, 6) << QString();
+}
+
+void MonthAccountTest::closingMonth()
+{
+    QFETCH(QString, monat);
+    QFETCH(double, monatgeb);
+    QFETCH(QDate, today);
+    QFETCH(QString, closed);
+
+    const std::optional<ClosedMonth> closing = store::closingMonth(monat, monatgeb, today);
+
+    QCOMPARE(closing.has_value(), !closed.isEmpty());
+    if (closing) {
+        QCOMPARE(closing->monat(), closed);
+        QCOMPARE(closing->monatgeb, monatgeb);
+        QCOMPARE(QDate(closing->year, closing->month, 1).toString(u"yyyy-MM"), closed);
+    }
+}
+
+void MonthAccountTest::closingMonthOnlyWhenTheCheckClears()
+{
+    // Every stored month against every day of a year: a month is closed exactly when the check
+    // clears its total, and it lies before today.
+    for (QDate today(2026, 1, 1); today.year() == 2026; today = today.addDays(1)) {
+        for (int stored = 1; stored <= 12; ++stored) {
+            QString monat = QString::number(stored);
+            double monatgeb = 2.4;
+            const auto closing = store::closingMonth(monat, monatgeb, today);
+            store::monthCheck(monat, monatgeb, today);
+            QCOMPARE(closing.has_value(), monatgeb == 0.0);
+            if (closing) {
+                QCOMPARE(closing->month, stored);
+                QVERIFY(QDate(closing->year, closing->month, 1) <
+                        QDate(today.year(), today.month(), 1));
+                QVERIFY(QDate(closing->year, closing->month, 1).addMonths(12) > today);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(MonthAccountTest)

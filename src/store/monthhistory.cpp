@@ -1,0 +1,94 @@
+#include "store/monthhistory.h"
+
+#include "store/csvfile.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace store {
+
+namespace {
+
+constexpr int chartedClosedMonths = 12;
+
+std::optional<MonthTotal> totalOf(const QStringList &fields)
+{
+    if (fields.size() != 3)
+        return std::nullopt;
+    const QDate first = QDate::fromString(fields.at(0) + QStringLiteral("-01"), u"yyyy-MM-dd");
+    const auto dm = csv::toAmount(fields.at(1));
+    bool ok = false;
+    const int anrufe = fields.at(2).toInt(&ok);
+    if (!first.isValid() || !dm || !ok)
+        return std::nullopt;
+    return MonthTotal{first.year(), first.month(), *dm, anrufe};
+}
+
+} // namespace
+
+QString MonthTotal::monat() const
+{
+    return ClosedMonth{year, month, gebuehrenDm}.monat();
+}
+
+MonthHistory::MonthHistory(QString directory) : directory_(std::move(directory)) {}
+
+QString MonthHistory::filePath() const
+{
+    return QDir(directory_).filePath(fileName);
+}
+
+QStringList MonthHistory::header()
+{
+    return {QStringLiteral("Monat"), QStringLiteral("Gebuehren_DM"), QStringLiteral("Anrufe")};
+}
+
+QString MonthHistory::rowOf(const MonthTotal &total)
+{
+    return csv::row({total.monat(), csv::amount(total.gebuehrenDm), QString::number(total.anrufe)});
+}
+
+std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total) const
+{
+    return csv::appendRows(filePath(), fileName, header(), {rowOf(total)});
+}
+
+std::optional<SaveFailure> MonthHistory::close(const ClosedMonth &closed,
+                                               const CallList &calls) const
+{
+    return append(
+        {closed.year, closed.month, closed.monatgeb, calls.callsIn(closed.year, closed.month)});
+}
+
+QList<MonthTotal> MonthHistory::read() const
+{
+    QList<MonthTotal> totals;
+    for (const QStringList &fields : csv::readFile(filePath())) {
+        if (auto total = totalOf(fields))
+            totals.append(*std::move(total));
+    }
+    return totals;
+}
+
+QList<MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today)
+{
+    const std::pair current(today.year(), today.month());
+    std::map<std::pair<int, int>, double> closed;
+    for (const MonthTotal &total : history) {
+        const std::pair key(total.year, total.month);
+        if (key < current)
+            closed[key] = total.gebuehrenDm;
+    }
+    QList<MonthBar> bars;
+    auto from = closed.cbegin();
+    std::advance(from, std::max<qsizetype>(0, qsizetype(closed.size()) - chartedClosedMonths));
+    for (auto it = from; it != closed.cend(); ++it)
+        bars.append({it->first.first, it->first.second, it->second, false});
+    bars.append({current.first, current.second, monatgeb, true});
+    return bars;
+}
+
+} // namespace store

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/calllist.h"
+#include "store/datafiles.h"
+#include "store/monthaccount.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace store {
+
+// One closed month as the months file holds it.
+struct MonthTotal
+{
+    int year = 0;
+    int month = 0; // 1 to 12
+    double gebuehrenDm = 0.0;
+    int anrufe = 0;
+
+    // "2026-11"
+    QString monat() const;
+
+    friend bool operator==(const MonthTotal &, const MonthTotal &) = default;
+};
+
+// One bar of the month chart.
+struct MonthBar
+{
+    int year = 0;
+    int month = 0;
+    double dm = 0.0;
+    bool current = false; // the month still running
+
+    friend bool operator==(const MonthBar &, const MonthBar &) = default;
+};
+
+// The months file monate.csv beside the call list, in its format: one row per closed month,
+// Monat "2026-11", Gebuehren_DM with a decimal comma, Anrufe.
+class MonthHistory
+{
+public:
+    static inline const QString fileName = QStringLiteral("monate.csv");
+
+    explicit MonthHistory(QString directory);
+
+    static QStringList header();
+    static QString rowOf(const MonthTotal &total);
+
+    std::optional<SaveFailure> append(const MonthTotal &total) const;
+
+    // Appends the closed month with the number of calls the call list holds for it.
+    std::optional<SaveFailure> close(const ClosedMonth &closed, const CallList &calls) const;
+
+    // The rows that read back as months, in the file's order; the rest is left out.
+    QList<MonthTotal> read() const;
+
+    QString filePath() const;
+
+private:
+    QString directory_;
+};
+
+// The chart's bars, oldest first: the latest twelve months of the history before today's
+// month, then today's month with monatgeb. A month found twice counts with its later row; months
+// without a row (the program was not used) have no bar.
+QList<MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today);
+
+} // namespace store

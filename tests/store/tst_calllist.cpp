@@ -1,0 +1,489 @@
+#include "call/calllog.h"
+#include "store/calllist.h"
+#include "store/csvfile.h"
+
+#include "pythoncsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss");
+}
+
+CallRecord call(const QString &beginn, qint64 seconds, int zone, int sek)
+{
+    CallRecord record;
+    record.beginn = at(beginn);
+    record.ende = record.beginn.addSecs(seconds);
+    record.dauerS = seconds;
+    record.zone = zone;
+    record.einheiten = int(1 + seconds / sek);
+    record.sekundenJeEinheit = sek;
+    // Summed unit by unit, as the meter charges them.
+    for (int i = 0; i < record.einheiten; ++i)
+        record.kostenDm += 0.12;
+    return record;
+}
+
+CallRecord abroad(const QString &beginn, const QString &land, const QString &vorwahl)
+{
+    CallRecord record = call(beginn, 95, 5, 8);
+    record.land = land;
+    record.vorwahl = vorwahl;
+    return record;
+}
+
+const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray headerLine =
+    "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n";
+const QByteArray fileStart = QByteArray(bom + headerLine);
+
+} // namespace
+
+namespace store {
+// Lets QCOMPARE show what differs.
+char *toString(const CallRecord &record)
+{
+    return qstrdup(CallList::rowOf(record).trimmed().toUtf8().constData());
+}
+} // namespace store
+
+Q_DECLARE_METATYPE(CallRecord)
+
+class CallListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void fieldQuoting_data();
+    void fieldQuoting();
+    void rowsReadBack();
+    void readerTolerance_data();
+    void readerTolerance();
+
+    void firstCallCreatesTheFileWithItsHeader();
+    void rowForEveryZone_data();
+    void rowForEveryZone();
+    void costEqualsTheEndLine_data();
+    void costEqualsTheEndLine();
+    void appendingKeepsEarlierRows();
+    void appendsBehindADamagedLastLine_data();
+    void appendsBehindADamagedLastLine();
+    void emptyFileGetsTheHeader();
+    void callsAreCountedByTheirStartMonth();
+
+    void unwritableListIsReportedAndLeftAlone();
+    void readOnlyListIsReportedAndLeftAlone();
+    void fullDiskIsReported();
+    void writeFailingHalfWayLeavesTheOldRows();
+
+    void spreadsheetParserReadsTheValues();
+
+private:
+    QString path(const QString &name) const { return dir_->filePath(name); }
+    CallList list() const { return CallList(dir_->path()); }
+    void put(const QByteArray &bytes) const;
+    QByteArray bytes() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void CallListTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void CallListTest::put(const QByteArray &bytes) const
+{
+    QFile file(path(CallList::fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray CallListTest::bytes() const
+{
+    QFile file(path(CallList::fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void CallListTest::fieldQuoting_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain text stays bare") << u"Region 50"_s << u"Region 50"_s;
+    QTest::newRow("an empty field stays empty") << QString() << QString();
+    QTest::newRow("a decimal comma needs no quotes") << u"0,36"_s << u"0,36"_s;
+    QTest::newRow("umlauts stay bare") << u"Österreich"_s << u"Österreich"_s;
+    QTest::newRow("a semicolon is quoted") << u"a;b"_s << u"\"a;b\""_s;
+    QTest::newRow("a quote is doubled") << u"der \"Ort\""_s << u"\"der \"\"Ort\"\"\""_s;
+    QTest::newRow("a line feed is quoted") << u"a\nb"_s << u"\"a\nb\""_s;
+    QTest::newRow("a carriage return is quoted") << u"a\rb"_s << u"\"a\rb\""_s;
+}
+
+void CallListTest::fieldQuoting()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, field);
+    QCOMPARE(csv::field(value), field);
+}
+
+void CallListTest::rowsReadBack()
+{
+    const QList<QStringList> rows = {
+        {u"Beginn"_s, u"Land"_s},
+        {u"a;b"_s, u"\"\""_s, QString(), u"x\r\ny"_s},
+        {u" Leerzeichen "_s},
+        {u"Ł\u00a0€"_s, u"0,12"_s},
+    };
+    QString text;
+    for (const QStringList &row : rows)
+        text += csv::row(row);
+    QVERIFY(text.endsWith(u"\r\n"_s));
+    QCOMPARE(csv::parse(text), rows);
+}
+
+void CallListTest::readerTolerance_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    QTest::newRow("line feeds alone end rows")
+        << u"a;b\nc\n"_s << QList<QStringList>{{u"a"_s, u"b"_s}, {u"c"_s}};
+    QTest::newRow("no line end at the end")
+        << u"a\r\nb;c"_s << QList<QStringList>{{u"a"_s}, {u"b"_s, u"c"_s}};
+    QTest::newRow("empty lines hold no rows")
+        << u"\r\na\r\n\r\n\r\nb\r\n"_s << QList<QStringList>{{u"a"_s}, {u"b"_s}};
+    QTest::newRow("empty fields") << u";;\r\n"_s
+                                  << QList<QStringList>{{QString(), QString(), QString()}};
+    QTest::newRow("a quote left open runs to the end")
+        << u"a;\"b\r\nc"_s << QList<QStringList>{{u"a"_s, u"b\r\nc"_s}};
+    QTest::newRow("text behind a closing quote is kept")
+        << u"\"a\"b;c\r\n"_s << QList<QStringList>{{u"ab"_s, u"c"_s}};
+    QTest::newRow("a quote inside a bare field is a character")
+        << u"a\"b;c\r\n"_s << QList<QStringList>{{u"a\"b"_s, u"c"_s}};
+    QTest::newRow("nothing") << QString() << QList<QStringList>{};
+}
+
+void CallListTest::readerTolerance()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QStringList>, rows);
+    QCOMPARE(csv::parse(text), rows);
+}
+
+void CallListTest::firstCallCreatesTheFileWithItsHeader()
+{
+    QVERIFY(!list().append(call(u"2026-12-23 14:07:05"_s, 194, 2, 26)));
+
+    QCOMPARE(bytes(),
+             fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96\r\n");
+}
+
+void CallListTest::rowForEveryZone_data()
+{
+    QTest::addColumn<CallRecord>("record");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("City") << call(u"1996-03-06 09:00:00"_s, 89, 1, 90)
+                          << QStringList{u"1996-03-06 09:00:00"_s,
+                                         u"1996-03-06 09:01:29"_s,
+                                         u"89"_s,
+                                         u"City"_s,
+                                         QString(),
+                                         QString(),
+                                         u"1"_s,
+                                         u"90"_s,
+                                         u"0,12"_s};
+    QTest::newRow("Region 50") << call(u"1996-03-06 09:00:00"_s, 52, 2, 26)
+                               << QStringList{u"1996-03-06 09:00:00"_s,
+                                              u"1996-03-06 09:00:52"_s,
+                                              u"52"_s,
+                                              u"Region 50"_s,
+                                              QString(),
+                                              QString(),
+                                              u"3"_s,
+                                              u"26"_s,
+                                              u"0,36"_s};
+    QTest::newRow("Region 200") << call(u"1996-03-06 23:59:30"_s, 60, 3, 30)
+                                << QStringList{u"1996-03-06 23:59:30"_s,
+                                               u"1996-03-07 00:00:30"_s,
+                                               u"60"_s,
+                                               u"Region 200"_s,
+                                               QString(),
+                                               QString(),
+                                               u"3"_s,
+                                               u"30"_s,
+                                               u"0,36"_s};
+    QTest::newRow("Fern, ten minutes") << call(u"1996-03-06 10:00:00"_s, 600, 4, 12)
+                                       << QStringList{u"1996-03-06 10:00:00"_s,
+                                                      u"1996-03-06 10:10:00"_s,
+                                                      u"600"_s,
+                                                      u"Fern"_s,
+                                                      QString(),
+                                                      QString(),
+                                                      u"51"_s,
+                                                      u"12"_s,
+                                                      u"6,12"_s};
+    QTest::newRow("Ausland, Österreich")
+        << abroad(u"1996-03-06 10:00:00"_s, u"Österreich"_s, u"0043"_s)
+        << QStringList{u"1996-03-06 10:00:00"_s,
+                       u"1996-03-06 10:01:35"_s,
+                       u"95"_s,
+                       u"Ausland"_s,
+                       u"Österreich"_s,
+                       u"0043"_s,
+                       u"12"_s,
+                       u"8"_s,
+                       u"1,44"_s};
+    QTest::newRow("Ausland, a name with a semicolon and quotes")
+        << abroad(u"1996-03-06 10:00:00"_s, u"St. \"Kitts\"; Nevis"_s, u"001809"_s)
+        << QStringList{u"1996-03-06 10:00:00"_s,
+                       u"1996-03-06 10:01:35"_s,
+                       u"95"_s,
+                       u"Ausland"_s,
+                       u"St. \"Kitts\"; Nevis"_s,
+                       u"001809"_s,
+                       u"12"_s,
+                       u"8"_s,
+                       u"1,44"_s};
+}
+
+void CallListTest::rowForEveryZone()
+{
+    QFETCH(CallRecord, record);
+    QFETCH(QStringList, fields);
+
+    QVERIFY(!list().append(record));
+
+    const QList<QStringList> rows = csv::readFile(path(CallList::fileName));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0), CallList::header());
+    QCOMPARE(rows.at(1), fields);
+    // The amount reads back to the cent.
+    CallRecord readBack = record;
+    readBack.kostenDm = std::round(record.kostenDm * 100) / 100;
+    QCOMPARE(list().records(), QList<CallRecord>{readBack});
+}
+
+void CallListTest::costEqualsTheEndLine_data()
+{
+    QTest::addColumn<int>("units");
+    for (const int units : {1, 2, 3, 7, 10, 25, 83, 100, 101, 1000, 4321})
+        QTest::addRow("%d units", units) << units;
+}
+
+void CallListTest::costEqualsTheEndLine()
+{
+    QFETCH(int, units);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    CallRecord record = call(u"1996-03-06 10:00:00"_s, 0, 1, 90);
+    record.kostenDm = 0.0;
+    for (int i = 0; i < units; ++i)
+        record.kostenDm += 0.12;
+    record.einheiten = units;
+
+    QVERIFY(!list().append(record));
+
+    const QString endLine = calllog::endLine(record.ende, record.kostenDm, german);
+    const QString shown = endLine.mid(endLine.lastIndexOf(u' ', -4) + 1).chopped(3);
+    QCOMPARE(csv::readFile(path(CallList::fileName)).last().last(), shown);
+}
+
+void CallListTest::appendingKeepsEarlierRows()
+{
+    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    const QByteArray first = bytes();
+    QVERIFY(!list().append(call(u"1996-03-06 11:00:00"_s, 30, 4, 12)));
+    const QByteArray second = bytes();
+    QVERIFY(!list().append(abroad(u"1996-03-06 12:00:00"_s, u"Polen"_s, u"0048"_s)));
+
+    QVERIFY(second.startsWith(first));
+    QVERIFY(bytes().startsWith(second));
+    QCOMPARE(bytes().count(headerLine), 1);
+    QCOMPARE(list().records().size(), 3);
+}
+
+void CallListTest::appendsBehindADamagedLastLine_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+
+    const QByteArray whole =
+        fileStart + "1996-03-05 10:00:00;1996-03-05 10:00:30;30;City;;;1;90;0,12\r\n";
+    QTest::newRow("a row cut short") << whole + "1996-03-05 11:00:00;1996-03-0";
+    QTest::newRow("a row cut after its CR") << whole + "1996-03-05 11:00:00;1996-03-05\r";
+    QTest::newRow("a row cut inside a quoted country") << whole + "1996-03-05 11:00:00;;;;\"St.";
+    QTest::newRow("a quote open since the first line") << QByteArray(bom + "\"Beginn;Ende\r\n");
+    QTest::newRow("no header, only garbage") << QByteArray("\x01\x02garbage");
+}
+
+void CallListTest::appendsBehindADamagedLastLine()
+{
+    QFETCH(QByteArray, damaged);
+    put(damaged);
+    const CallRecord record = call(u"1996-03-06 10:00:00"_s, 30, 1, 90);
+    const QString row = CallList::rowOf(record);
+
+    QVERIFY(!list().append(record));
+
+    QVERIFY(bytes().startsWith(damaged));
+    QVERIFY(bytes().endsWith(row.toUtf8()));
+    const QList<QStringList> rows = csv::readFile(path(CallList::fileName));
+    QCOMPARE(rows.last(), csv::parse(row).first());
+    QVERIFY(!list().records().isEmpty());
+    QCOMPARE(CallList::rowOf(list().records().last()), row);
+    // The damaged line is no call.
+    QVERIFY(list().records().size() <= 2);
+}
+
+void CallListTest::emptyFileGetsTheHeader()
+{
+    put({});
+    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    QVERIFY(bytes().startsWith(fileStart));
+}
+
+void CallListTest::callsAreCountedByTheirStartMonth()
+{
+    for (const QString &beginn :
+         {u"2026-11-01 00:00:00"_s, u"2026-11-15 12:00:00"_s, u"2026-11-30 23:59:50"_s,
+          u"2026-12-01 00:00:10"_s, u"2025-11-20 10:00:00"_s}) {
+        QVERIFY(!list().append(call(beginn, 60, 1, 90)));
+    }
+    QCOMPARE(list().callsIn(2026, 11), 3);
+    QCOMPARE(list().callsIn(2026, 12), 1);
+    QCOMPARE(list().callsIn(2025, 11), 1);
+    QCOMPARE(list().callsIn(2026, 10), 0);
+    QCOMPARE(CallList(path(u"leer"_s)).callsIn(2026, 11), 0);
+}
+
+void CallListTest::unwritableListIsReportedAndLeftAlone()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(CallList::fileName));
+
+    const auto failure = list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, CallList::fileName);
+    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht"_s), qPrintable(failure->reason));
+    QVERIFY(QFileInfo(path(CallList::fileName)).isDir());
+}
+
+void CallListTest::readOnlyListIsReportedAndLeftAlone()
+{
+    if (geteuid() == 0)
+        QSKIP("Permissions do not stop root from writing");
+    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    const QByteArray before = bytes();
+    QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner);
+
+    const auto failure = list().append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+
+    QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, CallList::fileName);
+    QVERIFY(failure->reason.startsWith(u"Die Datei konnte nicht"_s));
+    QCOMPARE(bytes(), before);
+}
+
+void CallListTest::fullDiskIsReported()
+{
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        QSKIP("No /dev/full here");
+    QVERIFY(QFile::link(u"/dev/full"_s, path(CallList::fileName)));
+
+    const auto failure = list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, CallList::fileName);
+    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht geschrieben werden: "_s),
+             qPrintable(failure->reason));
+}
+
+void CallListTest::writeFailingHalfWayLeavesTheOldRows()
+{
+    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    // Padding, so that the limit falls inside the next row.
+    QByteArray padded = bytes();
+    for (int i = 0; i < 100; ++i)
+        padded += CallList::rowOf(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)).toUtf8();
+    put(padded);
+    const qint64 limit = padded.size() + 20;
+
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto failure = list().append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(failure);
+    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht geschrieben werden: "_s),
+             qPrintable(failure->reason));
+    QCOMPARE(bytes(), padded);
+    // The next call, with room again, stands on a whole line.
+    QVERIFY(!list().append(call(u"1996-03-06 12:00:00"_s, 30, 1, 90)));
+    QCOMPARE(list().records().size(), 102);
+}
+
+void CallListTest::spreadsheetParserReadsTheValues()
+{
+    const QList<CallRecord> records = {
+        call(u"2026-12-23 14:07:05"_s, 194, 2, 26),
+        abroad(u"2026-12-24 09:00:00"_s, u"Côte d'Ivoire; \"Elfenbeinküste\""_s, u"00225"_s),
+        call(u"2026-12-31 23:59:59"_s, 3600, 4, 12),
+    };
+    for (const CallRecord &record : records)
+        QVERIFY(!list().append(record));
+
+    const auto rows = pythonCsvRows(path(CallList::fileName));
+    if (!rows && QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+        QSKIP("python3 is missing (scripts/setup.sh installs it)");
+    QVERIFY(rows);
+
+    QCOMPARE(rows->size(), records.size() + 1);
+    QCOMPARE(rows->at(0), CallList::header());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList &fields = rows->at(i + 1);
+        const CallRecord &record = records.at(i);
+        QCOMPARE(fields.size(), 9);
+        QCOMPARE(QDateTime::fromString(fields.at(0), u"yyyy-MM-dd HH:mm:ss"), record.beginn);
+        QCOMPARE(QDateTime::fromString(fields.at(1), u"yyyy-MM-dd HH:mm:ss"), record.ende);
+        QCOMPARE(fields.at(2).toLongLong(), record.dauerS);
+        QCOMPARE(fields.at(3), zoneName(record.zone));
+        QCOMPARE(fields.at(4), record.land);
+        QCOMPARE(fields.at(5), record.vorwahl);
+        QCOMPARE(fields.at(6).toInt(), record.einheiten);
+        QCOMPARE(fields.at(7).toInt(), record.sekundenJeEinheit);
+        QCOMPARE(QLocale(QLocale::German).toDouble(fields.at(8)),
+                 std::round(record.kostenDm * 100) / 100);
+    }
+}
+
+QTEST_GUILESS_MAIN(CallListTest)
+#include "tst_calllist.moc"

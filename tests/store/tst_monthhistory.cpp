@@ -1,0 +1,266 @@
+#include "store/calllist.h"
+#include "store/csvfile.h"
+#include "store/monthaccount.h"
+#include "store/monthhistory.h"
+
+#include "pythoncsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+namespace store {
+// Lets QCOMPARE show what differs.
+char *toString(const MonthTotal &total)
+{
+    return qstrdup(MonthHistory::rowOf(total).trimmed().toUtf8().constData());
+}
+char *toString(const MonthBar &bar)
+{
+    return qstrdup(QStringLiteral("%1-%2 %3%4")
+                       .arg(bar.year)
+                       .arg(bar.month)
+                       .arg(bar.dm)
+                       .arg(bar.current ? u" (current)"_s : QString())
+                       .toUtf8()
+                       .constData());
+}
+} // namespace store
+
+namespace {
+
+CallRecord callAt(const QString &beginn)
+{
+    CallRecord record;
+    record.beginn = QDateTime::fromString(beginn, u"yyyy-MM-dd HH:mm:ss");
+    record.ende = record.beginn.addSecs(60);
+    record.dauerS = 60;
+    record.einheiten = 1;
+    record.sekundenJeEinheit = 90;
+    record.kostenDm = 0.12;
+    return record;
+}
+
+QList<MonthTotal> months(int fromYear, int fromMonth, int count)
+{
+    QList<MonthTotal> totals;
+    QDate month(fromYear, fromMonth, 1);
+    for (int i = 0; i < count; ++i, month = month.addMonths(1))
+        totals.append({month.year(), month.month(), 0.12 * (i + 1), i});
+    return totals;
+}
+
+} // namespace
+
+class MonthHistoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstMonthCreatesTheFileWithItsHeader();
+    void closeCountsTheCallsOfThatMonth();
+    void monthChangeAcrossTheYearsEnd();
+    void monthChangeAfterAPause();
+    void sameMonthAYearLaterAppendsNothing();
+    void readSkipsDamagedRows();
+    void spreadsheetParserReadsTheValues();
+
+    void chartWithoutHistoryIsTheCurrentMonthAlone();
+    void chartShowsTheLastTwelveClosedMonths();
+    void chartLeavesOutTodayAndLaterMonths();
+    void chartTakesTheLaterRowOfAMonth();
+
+private:
+    QString path(const QString &name) const { return dir_->filePath(name); }
+    MonthHistory history() const { return MonthHistory(dir_->path()); }
+    CallList calls() const { return CallList(dir_->path()); }
+    QByteArray bytes() const;
+    // One clock tick's month check, with the closed month appended first.
+    void tick(QString &monat, double &monatgeb, QDate today) const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void MonthHistoryTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+QByteArray MonthHistoryTest::bytes() const
+{
+    QFile file(path(MonthHistory::fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void MonthHistoryTest::tick(QString &monat, double &monatgeb, QDate today) const
+{
+    if (const auto closed = closingMonth(monat, monatgeb, today))
+        QVERIFY(!history().close(*closed, calls()));
+    monthCheck(monat, monatgeb, today);
+}
+
+void MonthHistoryTest::firstMonthCreatesTheFileWithItsHeader()
+{
+    QVERIFY(!history().append({2026, 11, 12.36, 14}));
+    QVERIFY(!history().append({2026, 12, 0.0, 0}));
+
+    QCOMPARE(bytes(), QByteArray("\xEF\xBB\xBF"
+                                 "Monat;Gebuehren_DM;Anrufe\r\n"
+                                 "2026-11;12,36;14\r\n"
+                                 "2026-12;0,00;0\r\n"));
+}
+
+void MonthHistoryTest::closeCountsTheCallsOfThatMonth()
+{
+    for (const QString &beginn :
+         {u"2026-11-30 23:59:00"_s, u"2026-12-01 00:00:00"_s, u"2026-12-31 23:59:59"_s,
+          u"2027-01-01 00:00:00"_s, u"2025-12-15 10:00:00"_s}) {
+        QVERIFY(!calls().append(callAt(beginn)));
+    }
+
+    QVERIFY(!history().close({2026, 12, 0.24}, calls()));
+
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.24, 2}}));
+}
+
+void MonthHistoryTest::monthChangeAcrossTheYearsEnd()
+{
+    QVERIFY(!calls().append(callAt(u"2026-12-23 14:07:05"_s)));
+    QVERIFY(!calls().append(callAt(u"2026-12-31 23:58:00"_s)));
+    QString monat = u"12"_s;
+    double monatgeb = 0.48;
+
+    tick(monat, monatgeb, QDate(2026, 12, 31));
+    QCOMPARE(history().read(), QList<MonthTotal>{});
+
+    tick(monat, monatgeb, QDate(2027, 1, 1));
+    QCOMPARE(monatgeb, 0.0);
+    QCOMPARE(monat, u"1"_s);
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.48, 2}}));
+
+    // Later ticks of the new month add nothing.
+    monatgeb += 0.12;
+    tick(monat, monatgeb, QDate(2027, 1, 1));
+    tick(monat, monatgeb, QDate(2027, 1, 31));
+    QCOMPARE(history().read().size(), 1);
+
+    tick(monat, monatgeb, QDate(2027, 2, 1));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.48, 2}, {2027, 1, 0.12, 0}}));
+}
+
+void MonthHistoryTest::monthChangeAfterAPause()
+{
+    // Last used in September 2026, started again in February 2027.
+    QVERIFY(!calls().append(callAt(u"2026-09-10 10:00:00"_s)));
+    QString monat = u"9"_s;
+    double monatgeb = 1.2;
+
+    tick(monat, monatgeb, QDate(2027, 2, 3));
+
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 9, 1.2, 1}}));
+    QCOMPARE(monatgeb, 0.0);
+}
+
+void MonthHistoryTest::sameMonthAYearLaterAppendsNothing()
+{
+    QString monat = u"3"_s;
+    double monatgeb = 4.8;
+
+    tick(monat, monatgeb, QDate(1997, 3, 1));
+
+    QCOMPARE(monatgeb, 4.8);
+    QVERIFY(!QFile::exists(path(MonthHistory::fileName)));
+}
+
+void MonthHistoryTest::readSkipsDamagedRows()
+{
+    QFile file(path(MonthHistory::fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFMonat;Gebuehren_DM;Anrufe\r\n"
+               "2026-10;3,24;5\r\n"
+               "2026-13;1,00;2\r\n"
+               "Unsinn\r\n"
+               "2026-11;viel;1\r\n"
+               "2026-11;1,20;1;zu viel\r\n"
+               "\r\n"
+               "2026-12;0.36;3\n"
+               "2027-01;1,2");
+    file.close();
+
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 10, 3.24, 5}, {2026, 12, 0.36, 3}}));
+
+    // The cut last row is closed off before the next one.
+    QVERIFY(!history().append({2027, 1, 0.6, 2}));
+    QCOMPARE(history().read().last(), (MonthTotal{2027, 1, 0.6, 2}));
+}
+
+void MonthHistoryTest::spreadsheetParserReadsTheValues()
+{
+    QVERIFY(!history().append({2026, 11, 12.36, 14}));
+    QVERIFY(!history().append({2026, 12, 0.0, 0}));
+    QVERIFY(!history().append({2027, 1, 1234.56, 321}));
+
+    const auto rows = pythonCsvRows(path(MonthHistory::fileName));
+    if (!rows && QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+        QSKIP("python3 is missing (scripts/setup.sh installs it)");
+    QVERIFY(rows);
+
+    QCOMPARE(*rows, (QList<QStringList>{{u"Monat"_s, u"Gebuehren_DM"_s, u"Anrufe"_s},
+                                        {u"2026-11"_s, u"12,36"_s, u"14"_s},
+                                        {u"2026-12"_s, u"0,00"_s, u"0"_s},
+                                        {u"2027-01"_s, u"1234,56"_s, u"321"_s}}));
+}
+
+void MonthHistoryTest::chartWithoutHistoryIsTheCurrentMonthAlone()
+{
+    QCOMPARE(chartMonths({}, 0.36, QDate(2026, 12, 23)), (QList<MonthBar>{{2026, 12, 0.36, true}}));
+}
+
+void MonthHistoryTest::chartShowsTheLastTwelveClosedMonths()
+{
+    // Fifteen closed months, October 2025 to December 2026.
+    const QList<MonthTotal> history = months(2025, 10, 15);
+
+    const QList<MonthBar> bars = chartMonths(history, 0.6, QDate(2027, 1, 5));
+
+    QCOMPARE(bars.size(), 13);
+    QCOMPARE(bars.first(), (MonthBar{2026, 1, history.at(3).gebuehrenDm, false}));
+    QCOMPARE(bars.at(11), (MonthBar{2026, 12, history.at(14).gebuehrenDm, false}));
+    QCOMPARE(bars.last(), (MonthBar{2027, 1, 0.6, true}));
+}
+
+void MonthHistoryTest::chartLeavesOutTodayAndLaterMonths()
+{
+    // Rows from a clock that was set ahead once.
+    const QList<MonthTotal> history = {
+        {2026, 10, 1.0, 1}, {2027, 1, 9.0, 9}, {2026, 11, 2.0, 2}, {2026, 12, 7.0, 7}};
+
+    const QList<MonthBar> bars = chartMonths(history, 0.12, QDate(2026, 12, 1));
+
+    QCOMPARE(bars, (QList<MonthBar>{
+                       {2026, 10, 1.0, false}, {2026, 11, 2.0, false}, {2026, 12, 0.12, true}}));
+}
+
+void MonthHistoryTest::chartTakesTheLaterRowOfAMonth()
+{
+    const QList<MonthTotal> history = {{2026, 11, 1.0, 1}, {2026, 10, 3.0, 3}, {2026, 11, 2.0, 2}};
+
+    const QList<MonthBar> bars = chartMonths(history, 0.0, QDate(2027, 2, 1));
+
+    QCOMPARE(bars, (QList<MonthBar>{
+                       {2026, 10, 3.0, false}, {2026, 11, 2.0, false}, {2027, 2, 0.0, true}}));
+}
+
+QTEST_GUILESS_MAIN(MonthHistoryTest)
+#include "tst_monthhistory.moc"
