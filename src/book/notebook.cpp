@@ -12,24 +12,41 @@ constexpr qsizetype minimumLength = 3;
 
 QString toEditorText(const QString &stored)
 {
-    // One pass: replacing CR LF in place moves the rest of a large notebook at every line.
-    QString text;
-    text.reserve(stored.size());
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const QChar c = stored.at(i);
-        if (c != u'\r')
-            text.append(c);
-        else if (i + 1 >= stored.size() || stored.at(i + 1) != u'\n')
-            text.append(u'\n');
+    // One pass over raw characters: replacing CR LF in place moves the rest of a large notebook
+    // at every line.
+    QString text(stored.size(), Qt::Uninitialized);
+    const QChar *in = stored.constData();
+    const QChar *const end = in + stored.size();
+    QChar *out = text.data();
+    for (; in != end; ++in) {
+        if (*in != u'\r')
+            *out++ = *in;
+        else if (in + 1 == end || in[1] != u'\n')
+            *out++ = u'\n';
     }
+    text.truncate(out - text.constData());
     return text;
 }
 
 QString toStoredText(const QString &edited)
 {
-    // Normalise first, so that a stray CR or CR LF does not end up doubled.
-    QString text = toEditorText(edited);
-    text.replace(u'\n', crlf);
+    // Every line end, whether LF, CR LF or a stray CR, becomes one CR LF; in one pass, as above.
+    const QChar *in = edited.constData();
+    const QChar *const end = in + edited.size();
+    const qsizetype lineEnds = edited.count(u'\n') + edited.count(u'\r');
+    QString text(edited.size() + lineEnds, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (; in != end; ++in) {
+        if (*in == u'\r' || *in == u'\n') {
+            if (*in == u'\r' && in + 1 != end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = *in;
+        }
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 

@@ -1,8 +1,10 @@
 #include "valueformat.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -164,10 +166,18 @@ QString ValueReader::readPlain()
 
 void ValueWriter::writeText(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QChar(quote), QStringLiteral("\"\""));
+    // Quotes are doubled in the bytes, in one pass: in the code page only U+0022 is the byte 22,
+    // and a replace on the text would move the rest of a large notebook at every quote.
+    const QByteArray encoded = encode1252(text);
+    bytes_.reserve(bytes_.size() + encoded.size() + encoded.count('"') + 4);
     bytes_ += '"';
-    bytes_ += encode1252(quoted);
+    qsizetype from = 0;
+    for (qsizetype at = encoded.indexOf('"'); at >= 0; at = encoded.indexOf('"', from)) {
+        bytes_.append(encoded.constData() + from, at + 1 - from);
+        bytes_ += '"';
+        from = at + 1;
+    }
+    bytes_.append(encoded.constData() + from, encoded.size() - from);
     bytes_ += "\"\r\n";
 }
 
@@ -187,48 +197,17 @@ QString formatNumber(double value)
 {
     if (!std::isfinite(value) || value == 0.0)
         return QStringLiteral("0");
-
-    // Rounded to 15 significant digits first: d.dddddddddddddde±x
-    constexpr int digitCount = 15;
+    // Rounded to 15 significant digits first, so that a sum of units loses its binary tail
+    // (0.12 + 0.12 + 0.12 is 0.36, not 0.35999999999999999).
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific, digitCount - 1);
-    const std::string_view text(buffer.data(), result.ptr - buffer.data());
-
-    const bool negative = text.front() == '-';
-    const auto mantissaStart = negative ? 1u : 0u;
-    const auto e = text.find('e');
-    std::string digits;
-    for (auto i = mantissaStart; i < e; ++i) {
-        if (text[i] != '.')
-            digits += text[i];
-    }
-    int exponent = 0;
-    const char *expBegin = text.data() + e + 1;
-    if (*expBegin == '+')
-        ++expBegin;
-    std::from_chars(expBegin, text.data() + text.size(), exponent);
-
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    // The decimal point stands behind digit number exponent + 1.
-    std::string plain;
-    const int pointAt = exponent + 1;
-    if (pointAt <= 0) {
-        plain = "0." + std::string(static_cast<size_t>(-pointAt), '0') + digits;
-    } else if (static_cast<size_t>(pointAt) >= digits.size()) {
-        plain = digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
-    } else {
-        plain = digits.substr(0, static_cast<size_t>(pointAt)) + '.' +
-                digits.substr(static_cast<size_t>(pointAt));
-    }
-    if (negative)
-        plain.insert(plain.begin(), '-');
-    return QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size()));
+    const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific, 14);
+    double rounded = value;
+    std::from_chars(buffer.data(), printed.ptr, rounded);
+    return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
-int toInteger(const QString &value, int fallback)
+std::optional<int> integerValue(const QString &value)
 {
     const QString text = value.trimmed();
     qsizetype i = 0;
@@ -238,7 +217,7 @@ int toInteger(const QString &value, int fallback)
         ++i;
     }
     if (i == text.size())
-        return fallback;
+        return std::nullopt;
 
     // Saturates instead of failing, so a huge count still reads as a large number.
     constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
@@ -246,12 +225,17 @@ int toInteger(const QString &value, int fallback)
     for (; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c < u'0' || c > u'9')
-            return fallback;
+            return std::nullopt;
         magnitude = std::min(limit, magnitude * 10 + (c - u'0'));
     }
     const qint64 result = negative ? -magnitude : magnitude;
     return int(std::clamp<qint64>(result, std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
+}
+
+int toInteger(const QString &value, int fallback)
+{
+    return integerValue(value).value_or(fallback);
 }
 
 double toNumber(const QString &value, double fallback)

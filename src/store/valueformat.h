@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The value format of the data files: Windows-1252 text, one value per line end (CR LF), text
 // values in double quotes (a quote inside doubled), numbers with a decimal point.
 namespace store {
@@ -41,7 +43,8 @@ private:
     QByteArray bytes_;
 };
 
-// Plain decimal with a point, no exponent, at most 15 significant digits: 0.36, 12.36, 0, -1.
+// Plain decimal with a point, no exponent: the shortest digits of the value rounded to 15
+// significant digits (0.36, 12.36, 0, -1).
 // NaN and infinities, which no total can be, are written as 0.
 QString formatNumber(double value);
 
@@ -49,6 +52,8 @@ QString formatNumber(double value);
 // around the number is ignored. toInteger saturates at the limits of int; toNumber takes no NaN
 // or infinity.
 int toInteger(const QString &value, int fallback);
+// The integer of the value, or nothing when it holds none (empty, not a number).
+std::optional<int> integerValue(const QString &value);
 double toNumber(const QString &value, double fallback);
 
 } // namespace store

@@ -159,6 +159,8 @@ void ValueFormatTest::formatNumber_data()
     QTest::newRow("small values without exponent") << 1e-7 << u"0.0000001"_s;
     QTest::newRow("large values without exponent") << 1e20 << u"100000000000000000000"_s;
     QTest::newRow("at most 15 significant digits") << 1234567890.123456789 << u"1234567890.12346"_s;
+    QTest::newRow("a tie at the 15th digit rounds to the even digit")
+        << 152225651674952.5 << u"152225651674952"_s;
     QTest::newRow("not a number is written as 0")
         << std::numeric_limits<double>::quiet_NaN() << u"0"_s;
     QTest::newRow("infinity is written as 0") << std::numeric_limits<double>::infinity() << u"0"_s;
