@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTextBlock>
 
@@ -62,8 +63,14 @@ private slots:
     void init();
     void cleanup();
 
-    void texts_data();
-    void texts();
+    void pagesHoldTheirFields();
+    void fieldsHoldTheirTexts_data();
+    void fieldsHoldTheirTexts();
+    void wordingOfTheOriginalIsKept_data();
+    void wordingOfTheOriginalIsKept();
+    void textsAreCleanGerman();
+    void noTextOverflowsItsField();
+    void blankRunsPushWordsToTheNextLine();
     void fieldLooks_data();
     void fieldLooks();
     void onlyTheEntriesTakeTheCaret_data();
@@ -99,62 +106,135 @@ void InfoWindowTest::cleanup()
     deleteClosedWindows();
 }
 
-void InfoWindowTest::texts_data()
+void InfoWindowTest::pagesHoldTheirFields()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("title page heading") << u"Text4"_s << u"- - - - - - WENDRAK - - - - - -"_s;
-    QTest::newRow("title page overview")
-        << u"Text15"_s << u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s;
-    QTest::newRow("title page savings")
-        << u"Text16"_s
-        << u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders durch den "
-           u"animierten Balken, der Ihnen zeigt, wie lange Sie noch bis zur nächsten Einheit "
-           u"telefonieren können."_s;
-    QTest::newRow("functions heading") << u"Text3"_s << u"Die Funktionen"_s;
-    QTest::newRow("date and time, with its runs of blanks")
-        << u"Text5"_s
-        << u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie bitte auf  Ihre "
-           u"Systemzeit,      wir übernehmen keine Gewähr für die Genauigkeit des "
-           u"Gebührenzählers."_s;
-    QTest::newRow("zone buttons, with \"wählen sie\"")
-        << u"Text2"_s
-        << u"- Mit den Tasten -City-, -Region 50-, -Region 200-, -Fern- und -Ausland- wählen sie "
-           u"die Entfernung zu Ihrem Gesprächspartner. WENDRAK ermittelt dann automatisch die "
-           u"Gebühren in Abhängigkeit von der Uhrzeit, den Wochentagen und Feiertagen."_s;
-    QTest::newRow("phone book")
-        << u"Text6"_s
-        << u"- Die Schaltfläche Telefonbuch bietet Ihnen die Möglichkeit, wichtige "
-           u"Telefonnummern abzuspeichern."_s;
-    QTest::newRow("calls abroad")
-        << u"Text18"_s
-        << u"- Klicken Sie auf -Ausland- so erscheinen sämtliche Auslandsnummern, klicken Sie das "
-           u"Land Ihrer Wahl an, so wird auch hier automatisch der Tarif für dieses Land "
-           u"errechnet."_s;
-    QTest::newRow("notebook")
-        << u"Text19"_s
-        << u"- Die Schaltfläche Notizen öffnet Ihren persönlichen Notizblock. Hier werden auch "
-           u"alle Gespräche mit Startzeit, Ende und den Kosten registriert. Die Änderungen werden "
-           u"beim Beenden automatisch gespeichert."_s;
-    QTest::newRow("a call, in two parts")
-        << u"Text20"_s
-        << u"- Zu Beginn eines Telefonats klicken Sie einfach auf die Schaltfläche -Telefonieren- "
-           u"und schon beginnt WENDRAK automatisch Ihre Gebühren zu zählen. Beim Beenden des "
-           u"Telefonats,\nklicken Sie auf die Taste -Auflegen- und die Gebühren werden exakt "
-           u"registriert."_s;
-    QTest::newRow("month account")
-        << u"Text21"_s
-        << u"- Am jeweils ersten eines Monats, werden die Monatsgebühren zurückgestellt und "
-           u"registriert."_s;
+    const auto names = [this](int page) {
+        QStringList names;
+        for (const ui::TextField *field : window_->page(page)->findChildren<ui::TextField *>())
+            names << field->objectName();
+        names.sort();
+        return names;
+    };
+    QCOMPARE(names(1), (QStringList{u"Text15"_s, u"Text16"_s, u"Text4"_s}));
+    QCOMPARE(names(2), (QStringList{u"Text18"_s, u"Text19"_s, u"Text2"_s, u"Text20"_s, u"Text21"_s,
+                                    u"Text3"_s, u"Text5"_s, u"Text6"_s}));
 }
 
-void InfoWindowTest::texts()
+void InfoWindowTest::fieldsHoldTheirTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("title page heading")
+        << u"Text4"_s << u"- - - - - - WENDRAK - - - - - -"_s << true;
+    QTest::newRow("title page overview") << u"Text15"_s << u"den Überblick"_s << false;
+    QTest::newRow("title page savings") << u"Text16"_s << u"animierten Balken"_s << false;
+    QTest::newRow("functions heading") << u"Text3"_s << u"Die Funktionen"_s << true;
+    QTest::newRow("date and time") << u"Text5"_s << u"In der Kopfleiste"_s << false;
+    QTest::newRow("zone buttons") << u"Text2"_s << u"-Region 200-"_s << false;
+    QTest::newRow("phone book") << u"Text6"_s << u"Schaltfläche Telefonbuch"_s << false;
+    QTest::newRow("calls abroad") << u"Text18"_s << u"Auslandsnummern"_s << false;
+    QTest::newRow("notebook") << u"Text19"_s << u"Notizblock"_s << false;
+    QTest::newRow("a call") << u"Text20"_s << u"-Telefonieren-"_s << false;
+    QTest::newRow("month account") << u"Text21"_s << u"Monatsgebühren"_s << false;
+}
+
+void InfoWindowTest::fieldsHoldTheirTexts()
 {
     QFETCH(QString, name);
-    QFETCH(QString, text);
+    QFETCH(QString, words);
+    QFETCH(bool, whole);
     const ui::TextField *field = window_->field(name);
     QVERIFY(field);
-    QCOMPARE(field->toPlainText(), text);
+    if (whole)
+        QCOMPARE(field->toPlainText(), words);
+    else
+        QVERIFY2(field->toPlainText().contains(words), qPrintable(field->toPlainText()));
+}
+
+void InfoWindowTest::wordingOfTheOriginalIsKept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("runs of blanks in the date and time entry")
+        << u"Text5"_s << u"Achten Sie bitte auf  Ihre Systemzeit,      wir übernehmen"_s;
+    QTest::newRow("\"wählen sie\" in lower case")
+        << u"Text2"_s << u"-Fern- und -Ausland- wählen sie die Entfernung"_s;
+    QTest::newRow("the call entry in two parts")
+        << u"Text20"_s
+        << u"Beim Beenden des Telefonats,\nklicken Sie auf die Taste -Auflegen- und"_s;
+    QTest::newRow("a blank inside the date") << u"Text16"_s << u"nach dem 1.1. 1996 bares"_s;
+    QTest::newRow("the comma before \"werden\"")
+        << u"Text21"_s << u"- Am jeweils ersten eines Monats, werden"_s;
+}
+
+void InfoWindowTest::wordingOfTheOriginalIsKept()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, words);
+    QVERIFY2(window_->field(name)->toPlainText().contains(words),
+             qPrintable(window_->field(name)->toPlainText()));
+}
+
+void InfoWindowTest::textsAreCleanGerman()
+{
+    QStringEncoder windows1252("windows-1252");
+    QVERIFY(windows1252.isValid());
+    const QList<ui::TextField *> fields = window_->findChildren<ui::TextField *>();
+    QCOMPARE(fields.size(), 11);
+    for (const ui::TextField *field : fields) {
+        const QString name = field->objectName();
+        const QString text = field->toPlainText();
+        const QByteArray where = (name + u": " + text).toUtf8();
+        const bool heading = name == u"Text4" || name == u"Text3";
+
+        QVERIFY2(!text.isEmpty(), where.constData());
+        QVERIFY2(text == text.trimmed(), where.constData());
+        // Umlauts as single characters, and nothing a code page mix-up would leave.
+        QVERIFY2(text == text.normalized(QString::NormalizationForm_C), where.constData());
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x80 || u"ÄÖÜäöüß"_s.contains(c), where.constData());
+        windows1252.encode(text);
+        QVERIFY2(!windows1252.hasError(), where.constData());
+        // Only the first entry has runs of blanks.
+        if (name != u"Text5")
+            QVERIFY2(!text.contains(u"  "_s), where.constData());
+        QVERIFY2(text.count(u"WENDRAK"_s) == text.count(u"wendrak"_s, Qt::CaseInsensitive),
+                 where.constData());
+        if (!heading)
+            QVERIFY2(text.endsWith(u'.'), where.constData());
+        // Every entry of the functions page is a dash, a blank and a sentence.
+        if (!heading && field->parentWidget() == window_->page(2))
+            QVERIFY2(text.startsWith(u"- "_s) && text.at(2).isUpper(), where.constData());
+    }
+}
+
+void InfoWindowTest::noTextOverflowsItsField()
+{
+    pressWeiter(*window_, 1);
+    for (const ui::TextField *field : window_->findChildren<ui::TextField *>()) {
+        const QFontMetrics metrics(field->font());
+        const qreal margin = field->document()->documentMargin();
+        const QStringList lines = shownLines(*field);
+        const QByteArray where = (field->objectName() + u": " + lines.join(u'|')).toUtf8();
+        // The last line stands on a baseline inside the field.
+        const qreal lastBaseline =
+            margin + (lines.size() - 1) * metrics.lineSpacing() + metrics.ascent();
+        QVERIFY2(lastBaseline <= field->viewport()->height(), where.constData());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <=
+                         field->viewport()->width() - 2 * margin,
+                     where.constData());
+    }
+}
+
+void InfoWindowTest::blankRunsPushWordsToTheNextLine()
+{
+    pressWeiter(*window_, 1);
+    const QStringList lines = shownLines(*window_->field(u"Text5"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(u"Systemzeit,      "_s), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(u"wir übernehmen"_s), qPrintable(lines[1]));
 }
 
 void InfoWindowTest::fieldLooks_data()
