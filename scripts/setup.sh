@@ -10,6 +10,7 @@ packages=(
     desktop-file-utils appstream lintian
     clang libclang-rt-14-dev
     clang-format
+    x11-utils at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus dbus-bin
     python3
 )
 

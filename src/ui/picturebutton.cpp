@@ -16,7 +16,8 @@ namespace ui {
 namespace {
 
 // Which widget took the previous press of the mouse, application-wide. Qt gives a double click
-// to whatever lies under the second press, also when the first one went elsewhere.
+// to whatever lies under the second press, also when the first one went elsewhere; that second
+// press reaches the widget only as the double click.
 class PressHistory final : public QObject
 {
 public:
@@ -35,8 +36,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-            // A press that no widget takes goes on to the parents, with the same time stamp.
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        if (press && watched->isWidgetType()) {
+            // A press that no widget takes goes on to the parents with the same time stamp, and a
+            // double click carries the time stamp of its press.
             const auto timestamp = static_cast<QMouseEvent *>(event)->timestamp();
             if (!latest_ || timestamp != latestTimestamp_) {
                 previous_ = std::exchange(latest_, watched);

@@ -155,20 +155,20 @@ void UiTest::doubleClickAfterAnotherCaptionIsAPress()
 {
     TwoButtons b;
     // The first click closes the entry panel; the second, within the double-click time and 2 px
-    // lower, reaches the button that was beneath it as a double click.
+    // lower, reaches the button that was beneath it as a double click. As from the window system,
+    // the second press itself comes to the widget only as the double click.
     QTest::mouseClick(b.upper.label(), Qt::LeftButton);
     b.upper.hide();
-    QTest::mousePress(b.lower.label(), Qt::LeftButton);
     QTest::mouseDClick(b.lower.label(), Qt::LeftButton);
     QTest::mouseRelease(b.lower.label(), Qt::LeftButton);
     QCOMPARE(b.upperPressed.count(), 1);
     QCOMPARE(b.lowerPressed.count(), 1);
 
     // Its own double click is still one press.
-    QTest::mousePress(b.lower.label(), Qt::LeftButton);
+    QTest::mouseClick(b.lower.label(), Qt::LeftButton);
     QTest::mouseDClick(b.lower.label(), Qt::LeftButton);
     QTest::mouseRelease(b.lower.label(), Qt::LeftButton);
-    QCOMPARE(b.lowerPressed.count(), 1);
+    QCOMPARE(b.lowerPressed.count(), 2);
 }
 
 void UiTest::doubleClickAfterAnotherControlIsAPress()
@@ -179,7 +179,6 @@ void UiTest::doubleClickAfterAnotherControlIsAPress()
     // A press on the face beside the caption comes between: the next double click on the caption
     // is a press, although this caption had the press before.
     QTest::mouseClick(&b.lower, Qt::LeftButton, {}, QPoint(1, 1));
-    QTest::mousePress(b.lower.label(), Qt::LeftButton);
     QTest::mouseDClick(b.lower.label(), Qt::LeftButton);
     QTest::mouseRelease(b.lower.label(), Qt::LeftButton);
     QCOMPARE(b.lowerPressed.count(), 2);
