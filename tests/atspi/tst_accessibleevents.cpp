@@ -1,0 +1,151 @@
+#include "app/windowfixture.h"
+
+#include "ui/accessibility.h"
+#include "ui/picture.h"
+#include "ui/picturebutton.h"
+#include "ui/textdisplay.h"
+#include "ui/twips.h"
+
+#include <QAccessible>
+
+// What the program tells a screen reader, event by event. Qt sends accessibility events only
+// while a reader's bus is there, so this runs inside a11ysession.sh; the events are taken here
+// instead of going on to the bus.
+
+namespace {
+
+struct Recorded
+{
+    QObject *object;
+    QAccessible::Event type;
+    QAccessible::State changed;
+};
+
+QList<Recorded> recorded;
+
+void record(QAccessibleEvent *event)
+{
+    QAccessible::State changed;
+    if (event->type() == QAccessible::StateChanged)
+        changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+    recorded.append({event->object(), event->type(), changed});
+}
+
+QList<Recorded> eventsFrom(const QObject *object)
+{
+    QList<Recorded> from;
+    for (const Recorded &r : recorded)
+        if (r.object == object)
+            from.append(r);
+    return from;
+}
+
+} // namespace
+
+class AccessibleEventsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void litButtonTellsItIsChecked();
+    void tabToAButtonFocusesIt();
+    void newCaptionRenamesTheButtonOnly();
+    void namedDisplayIsNotAnnounced();
+};
+
+void AccessibleEventsTest::initTestCase()
+{
+    ui::installAccessibility();
+    // The bridge joins the accessibility bus a moment after the application starts.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
+    QAccessible::installUpdateHandler(record);
+}
+
+void AccessibleEventsTest::init()
+{
+    QLocale::setDefault(german());
+    recorded.clear();
+}
+
+void AccessibleEventsTest::litButtonTellsItIsChecked()
+{
+    QWidget window;
+    ui::PictureButton city(&window, QStringLiteral("City"), QRect(60, 90, 1095, 285));
+    ui::PictureButton info(&window, QStringLiteral("Info"), QRect(0, 105, 1155, 285));
+    city.setCheckable(true);
+    window.show();
+    recorded.clear();
+
+    city.setLit(true);
+    QList<Recorded> events = eventsFrom(&city);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).type, QAccessible::StateChanged);
+    QVERIFY(events.at(0).changed.checked);
+    QVERIFY(QAccessible::queryAccessibleInterface(&city)->state().checked);
+
+    // Lit again: nothing changed, nothing told.
+    city.setLit(true);
+    QCOMPARE(eventsFrom(&city).size(), 1);
+    city.setLit(false);
+    QCOMPARE(eventsFrom(&city).size(), 2);
+    // Without a lamp there is no checked state to tell.
+    info.setLit(true);
+    QVERIFY(eventsFrom(&info).isEmpty());
+}
+
+void AccessibleEventsTest::tabToAButtonFocusesIt()
+{
+    QWidget window;
+    QLineEdit field(&window);
+    ui::PictureButton city(&window, QStringLiteral("City"), QRect(60, 90, 1095, 285));
+    ui::place(&city, 0, 300, 1275, 495);
+    QWidget::setTabOrder(&field, &city);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field.setFocus();
+    recorded.clear();
+    QTest::keyClick(&field, Qt::Key_Tab);
+    QVERIFY(city.hasFocus());
+    bool focused = false;
+    for (const Recorded &r : eventsFrom(&city))
+        focused = focused || r.type == QAccessible::Focus;
+    QVERIFY(focused);
+    // The caption is no object of its own, so it is never what has the focus.
+    QVERIFY(eventsFrom(city.label()).isEmpty());
+}
+
+void AccessibleEventsTest::newCaptionRenamesTheButtonOnly()
+{
+    Window w;
+    recorded.clear();
+    press(*w, 8);
+    QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Auflegen"));
+    bool renamed = false;
+    for (const Recorded &r : eventsFrom(w->ui().button(8)))
+        renamed = renamed || r.type == QAccessible::NameChanged;
+    QVERIFY(renamed);
+    QVERIFY(eventsFrom(w->ui().button(8)->label()).isEmpty());
+}
+
+void AccessibleEventsTest::namedDisplayIsNotAnnounced()
+{
+    QWidget window;
+    ui::TextDisplay amount(&window, QStringLiteral("0,00 DM"), window.font(), {});
+    amount.setAccessibleName(QStringLiteral("Gebühren aktuell"));
+    window.show();
+    recorded.clear();
+    // Rewritten on every metering tick, twenty times a second.
+    for (int i = 1; i <= 20; ++i)
+        amount.setText(QStringLiteral("0,%1 DM").arg(i * 12));
+    QVERIFY(eventsFrom(&amount).isEmpty());
+    // Read when the reader asks.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&amount)->text(QAccessible::Value),
+             amount.text());
+}
+
+QTEST_MAIN(AccessibleEventsTest)
+#include "tst_accessibleevents.moc"
