@@ -24,7 +24,6 @@ int main(int argc, char *argv[])
 
     MessageBoxDialogs dialogs;
     const QString directory = store::DataFiles::defaultDirectory();
-    QDir().mkpath(directory);
     // Two copies on the same files would overwrite each other's data at exit.
     store::InstanceLock lock(directory);
     // Where no lock can be made at all, the program runs; "Beenden" will say what it cannot save.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/fileerror.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,12 +25,6 @@ struct StoredData
     friend bool operator==(const StoredData &, const StoredData &) = default;
 };
 
-struct SaveFailure
-{
-    QString fileName; // one of the four names of DataFiles
-    QString reason;   // German, for the user
-};
-
 // The four data files in one directory.
 class DataFiles
 {
@@ -47,22 +44,33 @@ public:
 
     const QString &directory() const { return directory_; }
 
-    // Reads the four files in their order; a missing or damaged file gives the defaults.
-    StoredData load() const;
+    // Reads the four files in their order; a missing or damaged file gives the defaults. Remembers
+    // what each file holds, and which files are there but could not be read.
+    StoredData load();
+
+    // The files that are there but could not be read by the last load() (no permission, a read
+    // error, a FIFO or a device in their place), in their order. save() leaves them as they are. A
+    // directory in a file's place counts as no file: it holds nothing to keep, and save() reports
+    // that it cannot replace it.
+    QStringList unreadable() const { return unreadable_; }
 
     // The bytes of one file by its name; empty when the file is missing or unreadable.
     using FileReader = std::function<QByteArray(const QString &fileName)>;
 
-    // What load() makes of the files' bytes. read is asked in the order notizen, teldat,
-    // telbucha, telbuchb; the book files are not asked for while the phone book is empty.
+    // What load() makes of the files' bytes. read is asked for notizen, then teldat, then the book
+    // files: telbucha and telbuchb when teldat holds a count of 0 or more, neither when it holds a
+    // negative one. When teldat holds no count (missing, empty, not a number), telbucha is asked
+    // all the same and its names give the count; telbuchb is then asked only when there are names.
     static StoredData parse(const FileReader &read);
 
     // Writes the four files in their order, each replaced whole or left as it was. Returns the
-    // files that could not be written; the others are written all the same.
-    QList<SaveFailure> save(const StoredData &data) const;
+    // files that could not be written; the others are written all the same. A file is not written
+    // when it could not be read, nor when it already holds these bytes (as last read or written),
+    // so calling save() again after a failure tries only the files that failed.
+    QList<SaveFailure> save(const StoredData &data);
 
     // Writes only the named files (to try again after a failure).
-    QList<SaveFailure> save(const StoredData &data, const QStringList &fileNames) const;
+    QList<SaveFailure> save(const StoredData &data, const QStringList &fileNames);
 
     static QByteArray notizenBytes(const StoredData &data);
     static QByteArray teldatBytes(const StoredData &data);
@@ -73,9 +81,19 @@ public:
     static QStringList fileNames();
 
 private:
+    // What a file held when it was last read or written.
+    struct Contents
+    {
+        qint64 size = 0;
+        QByteArray digest;
+    };
+
     QString filePath(const QString &fileName) const;
+    bool holds(const QString &fileName, const QByteArray &bytes, const QByteArray &digest) const;
 
     QString directory_;
+    QStringList unreadable_;
+    QHash<QString, Contents> known_;
 };
 
 } // namespace store

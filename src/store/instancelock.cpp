@@ -1,6 +1,9 @@
 #include "instancelock.h"
 
+#include "datadirectory.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace store {
 
@@ -17,12 +20,29 @@ InstanceLock::~InstanceLock()
     lock_.unlock();
 }
 
-bool InstanceLock::acquire()
+bool InstanceLock::acquire(const QDateTime &now)
 {
     if (lock_.isLocked())
         return true;
-    QDir().mkpath(directory_);
-    return lock_.tryLock(0);
+    makeDirectory(directory_);
+    if (lock_.tryLock(0))
+        return true;
+    if (lock_.error() != QLockFile::LockFailedError)
+        return false;
+
+    // QLockFile never takes over a lock whose process it cannot read (an empty file, one cut
+    // short by a crash or a full disk), however old. Such a file is a leftover once it has had
+    // time to be written.
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    if (lock_.getLockInfo(&pid, &hostName, &appName))
+        return false;
+    const QDateTime modified = QFileInfo(filePath_).lastModified();
+    const qint64 ageMs = qAbs(modified.msecsTo(now));
+    if (!modified.isValid() || ageMs <= std::chrono::milliseconds(namelessLockAge).count())
+        return false;
+    return lock_.removeStaleLockFile() && lock_.tryLock(0);
 }
 
 } // namespace store

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
+
+#include <chrono>
 
 namespace store {
 
@@ -11,6 +14,9 @@ class InstanceLock
 {
 public:
     static inline const QString lockFileName = QStringLiteral("wendrak.lock");
+    // A lock file that names no process may be one that another copy is just writing; older
+    // than this, it is a leftover and taken over.
+    static constexpr std::chrono::seconds namelessLockAge{5};
 
     explicit InstanceLock(const QString &directory);
     ~InstanceLock();
@@ -18,8 +24,10 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // True when this copy now holds the directory; creates the directory when missing.
-    bool acquire();
+    // True when this copy now holds the directory; creates the directory when missing. now is
+    // the wall time the age of a nameless lock file is measured against.
+    bool acquire(const QDateTime &now);
+    bool acquire() { return acquire(QDateTime::currentDateTimeUtc()); }
 
     bool isHeld() const { return lock_.isLocked(); }
 

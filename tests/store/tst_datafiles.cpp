@@ -1,5 +1,7 @@
 #include "store/datafiles.h"
+#include "store/ordinaryuser.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,7 +11,9 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace store;
@@ -97,6 +101,9 @@ private slots:
     void bookFileLongerThanBuchletzt();
     void readingOrder_data();
     void readingOrder();
+    void damagedCountTakesTheCountFromTheNames_data();
+    void damagedCountTakesTheCountFromTheNames();
+    void damagedCountKeepsTheBookFilesAtExit();
     void missingFilesGiveDefaults();
     void emptyFilesGiveDefaults();
     void notebookEndingInsideQuotedValue();
@@ -108,6 +115,13 @@ private slots:
     void fileThatIsADirectoryIsSkipped();
     void directoryBelowARegularFileFailsEveryFile();
     void retryWritesOnlyTheNamedFiles();
+    void unreadableFileIsKept_data();
+    void unreadableFileIsKept();
+    void directoryInPlaceOfAFileIsReportedAtSaving();
+    void unchangedFilesAreNotWritten();
+    void fileRemovedBehindOurBackIsWrittenAgain();
+    void reasonsNameTheCause_data();
+    void reasonsNameTheCause();
     void defaultDirectoryIsPerUserDataDirectory();
 
 private:
@@ -342,27 +356,117 @@ void DataFilesTest::bookFileLongerThanBuchletzt()
 void DataFilesTest::readingOrder_data()
 {
     QTest::addColumn<QByteArray>("teldat");
+    QTest::addColumn<QByteArray>("telbucha");
     QTest::addColumn<QStringList>("asked");
 
+    const QByteArray names = "\"x\"\r\n";
+    const QStringList noNumbers{DataFiles::notizen, DataFiles::teldat, DataFiles::telbucha};
     QTest::newRow("with entries, all four files in order")
-        << QByteArray("0\r\n\"1\"\r\n0\r\n") << DataFiles::fileNames();
+        << QByteArray("0\r\n\"1\"\r\n0\r\n") << names << DataFiles::fileNames();
     QTest::newRow("with buchletzt -1 the book files are not read")
-        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << QStringList{DataFiles::notizen, DataFiles::teldat};
-    QTest::newRow("without a state file the book files are not read")
-        << QByteArray() << QStringList{DataFiles::notizen, DataFiles::teldat};
+        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << names
+        << QStringList{DataFiles::notizen, DataFiles::teldat};
+    QTest::newRow("without a state file the names give the count")
+        << QByteArray() << names << DataFiles::fileNames();
+    QTest::newRow("without a state file and without names the numbers are not read")
+        << QByteArray() << QByteArray() << noNumbers;
+    QTest::newRow("a count that is no number: the names give it")
+        << QByteArray("viele\r\n\"1\"\r\n0\r\n") << names << DataFiles::fileNames();
 }
 
 void DataFilesTest::readingOrder()
 {
     QFETCH(QByteArray, teldat);
+    QFETCH(QByteArray, telbucha);
     QFETCH(QStringList, asked);
 
     QStringList names;
     DataFiles::parse([&](const QString &fileName) {
         names.append(fileName);
-        return fileName == DataFiles::teldat ? teldat : QByteArray("\"x\"\r\n");
+        if (fileName == DataFiles::teldat)
+            return teldat;
+        return fileName == DataFiles::telbucha ? telbucha : QByteArray("\"x\"\r\n");
     });
     QCOMPARE(names, asked);
+}
+
+void DataFilesTest::damagedCountTakesTheCountFromTheNames_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("teldat"); // nothing: no such file
+    QTest::addColumn<QByteArray>("telbucha");
+    QTest::addColumn<QByteArray>("telbuchb");
+    QTest::addColumn<QStringList>("buchnamen");
+    QTest::addColumn<QStringList>("buchnummern");
+
+    const QByteArray names = "\"Anna\"\r\n\"Bert\"\r\n\"\"\r\n";
+    const QByteArray numbers = "\"0301\"\r\n\"0221\"\r\n\"089\"\r\n";
+    const QStringList annaBert{u"Anna"_s, u"Bert"_s, QString()};
+    const QStringList threeNumbers{u"0301"_s, u"0221"_s, u"089"_s};
+    QTest::newRow("a 0-byte state file")
+        << std::optional(QByteArray()) << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("a state file of a lone CR")
+        << std::optional(QByteArray("\r")) << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("a state file of CR LF only") << std::optional(QByteArray("\r\n\r\n\r\n"))
+                                                << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("a count that is no number")
+        << std::optional(QByteArray("viele\r\n\"3\"\r\n1.2\r\n")) << names << numbers << annaBert
+        << threeNumbers;
+    QTest::newRow("no state file")
+        << std::optional<QByteArray>() << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("fewer numbers than names: the rest are empty")
+        << std::optional(QByteArray()) << names << QByteArray("\"0301\"\r\n") << annaBert
+        << QStringList{u"0301"_s, QString(), QString()};
+
+    QByteArray many;
+    QStringList first501;
+    for (int i = 0; i < 600; ++i) {
+        many += "\"N" + QByteArray::number(i) + "\"\r\n";
+        if (i < DataFiles::maxEntries)
+            first501.append(u"N%1"_s.arg(i));
+    }
+    QTest::newRow("more names than the phone book holds: the first 501")
+        << std::optional(QByteArray()) << many << QByteArray() << first501
+        << emptyTexts(DataFiles::maxEntries);
+
+    QTest::newRow("empty book files as well: an empty phone book")
+        << std::optional(QByteArray()) << QByteArray() << numbers << QStringList() << QStringList();
+    QTest::newRow("names file of empty texts only: an empty phone book")
+        << std::optional(QByteArray()) << QByteArray("\"\"\r\n\r\n") << numbers << QStringList()
+        << QStringList();
+}
+
+void DataFilesTest::damagedCountTakesTheCountFromTheNames()
+{
+    QFETCH(std::optional<QByteArray>, teldat);
+    QFETCH(QByteArray, telbucha);
+    QFETCH(QByteArray, telbuchb);
+    QFETCH(QStringList, buchnamen);
+    QFETCH(QStringList, buchnummern);
+
+    if (teldat)
+        put(DataFiles::teldat, *teldat);
+    put(DataFiles::telbucha, telbucha);
+    put(DataFiles::telbuchb, telbuchb);
+
+    const StoredData data = files().load();
+    QCOMPARE(data.buchletzt, int(buchnamen.size()) - 1);
+    QCOMPARE(data.buchnamen, buchnamen);
+    QCOMPARE(data.buchnummern, buchnummern);
+}
+
+void DataFilesTest::damagedCountKeepsTheBookFilesAtExit()
+{
+    put(DataFiles::notizen, oldNotizen);
+    put(DataFiles::teldat, QByteArray());
+    put(DataFiles::telbucha, oldTelbucha);
+    put(DataFiles::telbuchb, oldTelbuchb);
+
+    DataFiles dataFiles = files();
+    QVERIFY(dataFiles.save(dataFiles.load()).isEmpty());
+
+    QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
+    QCOMPARE(bytesOf(DataFiles::telbuchb), oldTelbuchb);
+    QCOMPARE(bytesOf(DataFiles::teldat), QByteArray("1\r\n\"\"\r\n0\r\n"));
 }
 
 void DataFilesTest::missingFilesGiveDefaults()
@@ -414,7 +518,7 @@ void DataFilesTest::garbageLoadsSoundlyAndSurvivesSaving()
 
 void DataFilesTest::saveCreatesMissingDirectory()
 {
-    const DataFiles nested(path(u"neu/wendrak"_s));
+    DataFiles nested(path(u"neu/wendrak"_s));
     QVERIFY(nested.save(fullPhoneBook()).isEmpty());
     QCOMPARE(nested.load(), fullPhoneBook());
 }
@@ -450,8 +554,9 @@ void DataFilesTest::diskFullHalfWayLeavesOldFileWhole()
 
 void DataFilesTest::readOnlyDirectoryLeavesOldFilesWhole()
 {
-    if (geteuid() == 0)
-        QSKIP("Permissions do not stop root from writing");
+    const OrdinaryUser user(dir_->path());
+    if (!user.works())
+        QSKIP("Root cannot take on an ordinary user's identity here, so permissions do not hold");
     putOldFiles();
     QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::ExeOwner);
 
@@ -459,8 +564,10 @@ void DataFilesTest::readOnlyDirectoryLeavesOldFilesWhole()
     QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(failures.size(), 4);
+    const QString reason = u"Die Datei konnte nicht angelegt werden: Das Verzeichnis %1 kann nicht "
+                           u"beschrieben werden (Keine Berechtigung)"_s.arg(dir_->path());
     for (const SaveFailure &failure : failures)
-        QVERIFY(failure.reason.startsWith(u"Die Datei konnte nicht"_s));
+        QCOMPARE(failure.reason, reason);
     QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
     QCOMPARE(bytesOf(DataFiles::teldat), oldTeldat);
     QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
@@ -509,6 +616,196 @@ void DataFilesTest::retryWritesOnlyTheNamedFiles()
     QCOMPARE(bytesOf(DataFiles::teldat), DataFiles::teldatBytes(data));
     QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
     QCOMPARE(bytesOf(DataFiles::telbuchb), oldTelbuchb);
+}
+
+namespace {
+
+enum class Unreadable
+{
+    noReadPermission,
+    fifo
+};
+
+bool isFifo(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+} // namespace
+
+void DataFilesTest::unreadableFileIsKept_data()
+{
+    QTest::addColumn<Unreadable>("kind");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("a state file without read permission")
+        << Unreadable::noReadPermission << DataFiles::teldat;
+    QTest::newRow("a notebook without read permission")
+        << Unreadable::noReadPermission << DataFiles::notizen;
+    QTest::newRow("a FIFO in place of the notebook") << Unreadable::fifo << DataFiles::notizen;
+    QTest::newRow("a FIFO in place of the numbers file") << Unreadable::fifo << DataFiles::telbuchb;
+}
+
+void DataFilesTest::unreadableFileIsKept()
+{
+    QFETCH(Unreadable, kind);
+    QFETCH(QString, fileName);
+
+    std::optional<OrdinaryUser> user;
+    if (kind == Unreadable::noReadPermission) {
+        user.emplace(dir_->path());
+        if (!user->works())
+            QSKIP(
+                "Root cannot take on an ordinary user's identity here, so permissions do not hold");
+    }
+    putOldFiles();
+    const QByteArray old = bytesOf(fileName);
+    switch (kind) {
+    case Unreadable::noReadPermission:
+        QVERIFY(QFile::setPermissions(path(fileName), QFile::WriteOwner));
+        break;
+    case Unreadable::fifo:
+        QVERIFY(QFile::remove(path(fileName)));
+        QCOMPARE(::mkfifo(QFile::encodeName(path(fileName)).constData(), 0600), 0);
+        break;
+    }
+
+    DataFiles dataFiles = files();
+    StoredData data = dataFiles.load();
+    QCOMPARE(dataFiles.unreadable(), QStringList{fileName});
+    data.notiztext += u"neue Zeile\r\n"_s;
+    data.monat = u"7"_s;
+    data.buchletzt = 2;
+    data.buchnamen = QStringList{u"Anna"_s, u"Bert"_s, u"Cora"_s};
+    data.buchnummern = QStringList{u"1"_s, u"2"_s, u"3"_s};
+
+    // Not a failure: the file is kept on purpose, and the user has been told so.
+    QCOMPARE(dataFiles.save(data), QList<SaveFailure>());
+    user.reset();
+
+    switch (kind) {
+    case Unreadable::noReadPermission:
+        QCOMPARE(QFileInfo(path(fileName)).permissions() & QFile::ReadOwner, QFile::Permissions());
+        QVERIFY(QFile::setPermissions(path(fileName), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(bytesOf(fileName), old);
+        break;
+    case Unreadable::fifo:
+        QVERIFY(isFifo(path(fileName)));
+        break;
+    }
+    const std::pair<QString, QByteArray> written[] = {
+        {DataFiles::notizen, DataFiles::notizenBytes(data)},
+        {DataFiles::teldat, DataFiles::teldatBytes(data)},
+        {DataFiles::telbucha, DataFiles::telbuchaBytes(data)},
+        {DataFiles::telbuchb, DataFiles::telbuchbBytes(data)},
+    };
+    for (const auto &[name, bytes] : written) {
+        if (name != fileName)
+            QCOMPARE(bytesOf(name), bytes);
+    }
+}
+
+void DataFilesTest::directoryInPlaceOfAFileIsReportedAtSaving()
+{
+    putOldFiles();
+    QVERIFY(QFile::remove(path(DataFiles::telbucha)));
+    QVERIFY(QDir(dir_->path()).mkdir(DataFiles::telbucha));
+
+    DataFiles dataFiles = files();
+    const StoredData data = dataFiles.load();
+    QCOMPARE(dataFiles.unreadable(), QStringList());
+    const QList<SaveFailure> failures = dataFiles.save(data);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().fileName, DataFiles::telbucha);
+}
+
+void DataFilesTest::unchangedFilesAreNotWritten()
+{
+    putOldFiles();
+    const QDateTime long_ago(QDate(2000, 1, 1), QTime(12, 0));
+    const auto ageAll = [&] {
+        for (const QString &fileName : DataFiles::fileNames()) {
+            QFile file(path(fileName));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+        }
+    };
+    const auto modified = [&](const QString &fileName) {
+        return QFileInfo(path(fileName)).lastModified() != long_ago;
+    };
+    ageAll();
+
+    DataFiles dataFiles = files();
+    StoredData data = dataFiles.load();
+    QVERIFY(dataFiles.save(data).isEmpty());
+    for (const QString &fileName : DataFiles::fileNames())
+        QVERIFY2(!modified(fileName), qPrintable(fileName));
+
+    data.monatgeb = 5.04;
+    QVERIFY(dataFiles.save(data).isEmpty());
+    QVERIFY(modified(DataFiles::teldat));
+    QVERIFY(!modified(DataFiles::notizen));
+    QVERIFY(!modified(DataFiles::telbucha));
+
+    // What was written last counts as well as what was read.
+    ageAll();
+    QVERIFY(dataFiles.save(data).isEmpty());
+    for (const QString &fileName : DataFiles::fileNames())
+        QVERIFY2(!modified(fileName), qPrintable(fileName));
+}
+
+void DataFilesTest::fileRemovedBehindOurBackIsWrittenAgain()
+{
+    putOldFiles();
+    DataFiles dataFiles = files();
+    const StoredData data = dataFiles.load();
+    QVERIFY(QFile::remove(path(DataFiles::notizen)));
+    put(DataFiles::teldat, "9\r\n");
+
+    QVERIFY(dataFiles.save(data).isEmpty());
+    QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
+    QCOMPARE(bytesOf(DataFiles::teldat), oldTeldat);
+}
+
+void DataFilesTest::reasonsNameTheCause_data()
+{
+    QTest::addColumn<QString>("below"); // the data directory below the temporary one
+    QTest::addColumn<QString>("plainFile");
+    QTest::addColumn<QString>("directoryFile");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason"); // %1: the temporary directory
+
+    QTest::newRow("the directory would lie below a regular file")
+        << u"datei/wendrak"_s << u"datei"_s << QString() << DataFiles::notizen
+        << u"Die Datei konnte nicht angelegt werden: Das Verzeichnis %1/datei/wendrak kann nicht "
+           u"angelegt werden, denn %1/datei ist kein Verzeichnis"_s;
+    QTest::newRow("the directory is a regular file")
+        << u"datei"_s << u"datei"_s << QString() << DataFiles::teldat
+        << u"Die Datei konnte nicht angelegt werden: %1/datei ist kein Verzeichnis"_s;
+    QTest::newRow("a directory in place of the file")
+        << QString() << QString() << DataFiles::telbuchb << DataFiles::telbuchb
+        << u"Die Datei konnte nicht angelegt werden: An ihrer Stelle steht ein Verzeichnis"_s;
+}
+
+void DataFilesTest::reasonsNameTheCause()
+{
+    QFETCH(QString, below);
+    QFETCH(QString, plainFile);
+    QFETCH(QString, directoryFile);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+
+    if (!plainFile.isEmpty())
+        put(plainFile, "kein Ordner");
+    if (!directoryFile.isEmpty())
+        QVERIFY(QDir(dir_->path()).mkdir(directoryFile));
+
+    const QList<SaveFailure> failures = DataFiles(path(below)).save(fullPhoneBook());
+    const auto found = std::find_if(failures.begin(), failures.end(),
+                                    [&](const SaveFailure &f) { return f.fileName == failing; });
+    QVERIFY(found != failures.end());
+    QCOMPARE(found->reason, QString(reason).replace(u"%1"_s, dir_->path()));
 }
 
 void DataFilesTest::defaultDirectoryIsPerUserDataDirectory()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The directory that holds the data files and the lock. It is made in one place, here.
+namespace store {
+
+// Creates directory with any missing parents; true when it is there afterwards.
+bool makeDirectory(const QString &directory);
+
+// Why no file can be created in directory, in German and naming the directory ("Das
+// Verzeichnis /x/y kann nicht beschrieben werden (Keine Berechtigung)"); empty when the directory
+// is not what stops it.
+QString directoryProblem(const QString &directory);
+
+// Makes the renames done in directory durable; a directory that cannot be synced is left as is.
+void syncDirectory(const QString &directory);
+
+} // namespace store
