@@ -7,6 +7,8 @@
 
 #include <QAccessibleWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
