@@ -128,13 +128,16 @@ void Telgeb::placeOnScreen()
 void Telgeb::lampean(ui::Lamp *lamp)
 {
     lamp->copyPictureOf(*ui_.a9);
-    lamp->setAccessibleDescription(QStringLiteral("an"));
+    // A screen reader hears the lamp as the checked state of its button.
+    if (ui::PictureButton *button = ui_.buttonOf(lamp))
+        button->setLit(true);
 }
 
 void Telgeb::lampeaus(ui::Lamp *lamp)
 {
     lamp->copyPictureOf(*ui_.a8);
-    lamp->setAccessibleDescription(QStringLiteral("aus"));
+    if (ui::PictureButton *button = ui_.buttonOf(lamp))
+        button->setLit(false);
 }
 
 void Telgeb::lightOnly(int lit, std::initializer_list<int> darkened)
@@ -291,7 +294,11 @@ void Telgeb::removeEntry()
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
-    ui_.mona->setText(store::sinceDateText(state_.monat, now.date()));
+    const QString since = store::sinceDateText(state_.monat, now.date());
+    if (since != ui_.mona->text()) {
+        ui_.mona->setText(since);
+        ui_.n4->setAccessibleName(QStringLiteral("Gebühren seit ") + since);
+    }
     ui_.n5->setText(format::dateDisplay(now.date()));
     ui_.n5b->setText(format::timeDisplay(now.time(), QLocale()));
     if (state_.gespraech == 1) {

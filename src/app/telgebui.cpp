@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 using ui::place;
 
 namespace {
@@ -161,6 +163,8 @@ void TelgebUi::setupButtons(QWidget *telgeb)
         place(button, b.x, b.y, b.width, b.height);
         if (b.face)
             button->setPicture(res::picture(b.face));
+        // The seven mode buttons have a lamp, and so a checked state.
+        button->setCheckable(i < a.size());
         t[i] = button;
     }
 }
@@ -194,7 +198,6 @@ void TelgebUi::setupLamps(QWidget *telgeb)
     }};
     for (const LampPlace &p : places) {
         auto *lamp = new ui::Lamp(telgeb, a8->picture());
-        lamp->setAccessibleDescription(QStringLiteral("aus"));
         // a4 is a small panel a little larger than the others; its picture sits top-left too.
         if (p.number == 4)
             place(lamp, p.x, p.y, 195, 165);
@@ -352,6 +355,7 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     n3 = new ui::TextDisplay(bild17, {}, ui::font(ui::FontSize::large, ui::Weight::bold),
                              amountLook());
     n3->setObjectName(QStringLiteral("n3"));
+    n3->setAccessibleName(QStringLiteral("Gebühren aktuell"));
     place(n3, 180, 120, 1935, 480);
 
     auto *n7 = new ui::TextDisplay(telgeb, QStringLiteral("Gebühren seit   "), font,
@@ -364,6 +368,7 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     n4 = new ui::TextDisplay(bild18, {}, ui::font(ui::FontSize::large, ui::Weight::regular),
                              amountLook());
     n4->setObjectName(QStringLiteral("n4"));
+    n4->setAccessibleName(QStringLiteral("Gebühren seit"));
     place(n4, 180, 120, 1935, 480);
 }
 
@@ -375,6 +380,12 @@ void TelgebUi::setupFooter(QWidget *telgeb)
     anzeige3->setObjectName(QStringLiteral("Anzeige3"));
     anzeige3->setAccessibleName(QStringLiteral("Logo"));
     place(anzeige3, 930, 6060, 900, 690);
+}
+
+ui::PictureButton *TelgebUi::buttonOf(const ui::Lamp *lamp) const
+{
+    const auto at = std::find(a.begin(), a.end(), lamp);
+    return at == a.end() ? nullptr : t.at(std::size_t(at - a.begin()));
 }
 
 void TelgebUi::copySharedPictures()

@@ -87,6 +87,9 @@ struct TelgebUi
     // The mode lamp a<n>, n from 1 to 7.
     ui::Lamp *modeLamp(int n) const { return a.at(n - 1); }
 
+    // The mode button beside a lamp a1 … a7; null for the other lamps.
+    ui::PictureButton *buttonOf(const ui::Lamp *lamp) const;
+
     // Every control in its place, in stacking order, and the Tab order.
     void setupUi(QWidget *telgeb);
     // The window design holds each repeated picture once; start-up hands out the copies.
