@@ -51,8 +51,10 @@ private slots:
     void init();
 
     void litButtonTellsItIsChecked();
+    void pressingCityChecksItAndUnchecksFern();
     void tabToAButtonFocusesIt();
     void newCaptionRenamesTheButtonOnly();
+    void blinkingLampSendsNothing();
     void namedDisplayIsNotAnnounced();
 };
 
@@ -96,6 +98,22 @@ void AccessibleEventsTest::litButtonTellsItIsChecked()
     QVERIFY(eventsFrom(&info).isEmpty());
 }
 
+void AccessibleEventsTest::pressingCityChecksItAndUnchecksFern()
+{
+    Window w;
+    press(*w, 4);
+    recorded.clear();
+    press(*w, 1);
+    const QList<Recorded> city = eventsFrom(w->ui().button(1));
+    const QList<Recorded> fern = eventsFrom(w->ui().button(4));
+    QCOMPARE(city.size(), 1);
+    QVERIFY(city.at(0).changed.checked);
+    QVERIFY(QAccessible::queryAccessibleInterface(w->ui().button(1))->state().checked);
+    QCOMPARE(fern.size(), 1);
+    QVERIFY(fern.at(0).changed.checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w->ui().button(4))->state().checked);
+}
+
 void AccessibleEventsTest::tabToAButtonFocusesIt()
 {
     QWidget window;
@@ -129,6 +147,24 @@ void AccessibleEventsTest::newCaptionRenamesTheButtonOnly()
         renamed = renamed || r.type == QAccessible::NameChanged;
     QVERIFY(renamed);
     QVERIFY(eventsFrom(w->ui().button(8)->label()).isEmpty());
+}
+
+void AccessibleEventsTest::blinkingLampSendsNothing()
+{
+    Window w;
+    press(*w, 8);
+    recorded.clear();
+    // Eight ticks, two seconds of a call: the pair beside the call button blinks at each.
+    int blinks = 0;
+    for (int i = 0; i < 8; ++i) {
+        const bool wasLit = lit(*w, 12);
+        w.clock.advance(250);
+        w->clockTick();
+        blinks += lit(*w, 12) != wasLit ? 1 : 0;
+    }
+    QCOMPARE(blinks, 8);
+    for (const Recorded &r : recorded)
+        QVERIFY2(!qobject_cast<ui::Lamp *>(r.object), qPrintable(r.object->objectName()));
 }
 
 void AccessibleEventsTest::namedDisplayIsNotAnnounced()

@@ -123,10 +123,57 @@ def run(program):
           "objects of unknown role: " +
           str([n.get_name() for n in everything if n.get_role() == Atspi.Role.UNKNOWN]))
 
+    city = buttons[names.index("City")]
+    fern = buttons[names.index("Fern")]
+
+    changes = []
+
+    def on_change(event):
+        if event.source is not None and event.source.get_name() in ("City", "Fern"):
+            changes.append((event.source.get_name(), event.detail1))
+
+    listener = Atspi.EventListener.new(on_change)
+    listener.register("object:state-changed:checked")
+
+    # At start-up City is chosen; Fern, then City again, as a reader's user would choose.
+    check(poll(5, lambda: checked(city)), "City is not checked at start-up")
+    press(fern)
+    check(poll(5, lambda: checked(fern) and not checked(city)),
+          "after pressing Fern, Fern is not checked alone")
+    press(city)
+    check(poll(5, lambda: checked(city) and not checked(fern)),
+          "after pressing City, City is not checked alone")
+    check(poll(5, lambda: ("City", 1) in changes),
+          f"no state change to checked came from City: {changes}")
+    check(("Fern", 0) in changes, f"no state change to unchecked came from Fern: {changes}")
+    listener.deregister("object:state-changed:checked")
+
+    # During a call the lamp pair beside the call button blinks at every clock tick; a reader
+    # hears nothing of it.
+    heard = []
+
+    def on_event(event):
+        source = event.source
+        heard.append((event.type, source.get_name() if source is not None else None))
+
+    everything_heard = Atspi.EventListener.new(on_event)
+    everything_heard.register("object:")
+    call = buttons[names.index("Telefonieren")]
+    press(call)
+    check(poll(5, lambda: call.get_name() == "Auflegen"), "the call did not start")
+    heard.clear()
+    poll(1.5, lambda: False)
+    lamps = [h for h in heard if h[1] and "lampe" in h[1].lower()]
+    check(not lamps, f"{len(lamps)} events from lamps in 1.5 s of a call: {lamps[:4]}")
+    press(call)
+    check(poll(5, lambda: call.get_name() == "Telefonieren"), "the call did not end")
+    everything_heard.deregister("object:")
+
     check(program.poll() is None, "the program ended")
     if FAILURES:
         return 1
-    print("PASS: the window is a frame named Wendrak, each button is there once")
+    print("PASS: the window is a frame named Wendrak, each button is there once, City and Fern "
+          "are checked as they are pressed, and the blinking lamps are not heard")
     return 0
 
 

@@ -74,6 +74,9 @@ private slots:
     void controls();
     void lampsAndDecorationAreOutOfTheTree();
     void modeButtonIsCheckedWhileLit();
+    void modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit_data();
+    void modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit();
+    void amountsAreNamedWithTheAmountAsValue();
     void namedDisplayGivesItsTextAsValue();
     void pressActionActsAsAClick_data();
     void pressActionActsAsAClick();
@@ -169,6 +172,7 @@ void AccessibilityTest::controls_data()
     QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch";
     QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder";
     QTest::newRow("number display") << "n2" << QAccessible::StaticText << "Nummer";
+    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "Gebühren aktuell";
     QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name";
     QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel";
     QTest::newRow("City") << "t1" << QAccessible::Button << "City";
@@ -225,6 +229,47 @@ void AccessibilityTest::modeButtonIsCheckedWhileLit()
     info.setLit(true);
     QVERIFY(!accessible(&info)->state().checkable);
     QVERIFY(!accessible(&info)->state().checked);
+}
+
+void AccessibilityTest::modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit_data()
+{
+    QTest::addColumn<QList<int>>("presses");
+    QTest::newRow("start-up") << QList<int>{};
+    QTest::newRow("Fern") << QList<int>{4};
+    QTest::newRow("Notizen, then City") << QList<int>{7, 1};
+    QTest::newRow("Telefonieren") << QList<int>{8};
+    QTest::newRow("Telefonbuch, then Ausland") << QList<int>{6, 5};
+}
+
+void AccessibilityTest::modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit()
+{
+    QFETCH(QList<int>, presses);
+    Window w;
+    for (int button : presses)
+        press(*w, button);
+    for (int i = 1; i <= 7; ++i) {
+        const QAccessible::State state = accessible(w->ui().button(i))->state();
+        QVERIFY2(state.checkable, qPrintable(w->ui().button(i)->caption()));
+        QCOMPARE(state.checked, lit(*w, i));
+    }
+    for (int i = 8; i <= 10; ++i)
+        QVERIFY(!accessible(w->ui().button(i))->state().checkable);
+}
+
+void AccessibilityTest::amountsAreNamedWithTheAmountAsValue()
+{
+    Window w;
+    QAccessibleInterface *cost = accessible(w->ui().n3);
+    QAccessibleInterface *month = accessible(w->ui().n4);
+    QCOMPARE(cost->text(QAccessible::Value), QStringLiteral("0,00 DM"));
+    QCOMPARE(month->text(QAccessible::Value), QStringLiteral("0,00 DM"));
+    QVERIFY(month->text(QAccessible::Name).startsWith(QStringLiteral("Gebühren seit")));
+    // The displays show the first unit at the first metering tick of the call.
+    press(*w, 8);
+    w->meterTick();
+    QCOMPARE(cost->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
+    QCOMPARE(cost->text(QAccessible::Value), QStringLiteral("0,12 DM"));
+    QCOMPARE(month->text(QAccessible::Value), QStringLiteral("0,12 DM"));
 }
 
 void AccessibilityTest::namedDisplayGivesItsTextAsValue()
