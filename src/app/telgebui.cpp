@@ -340,11 +340,14 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     balken->setObjectName(QStringLiteral("balken"));
     ui::fillBackground(balken, Qt::white);
     place(balken, 0, 0, 0, 495);
-    aseku = new QLabel(rahm);
+    ui::TextDisplay::Look countdownLook;
+    countdownLook.transparent = true;
+    aseku = new ui::TextDisplay(rahm, {}, ui::font(ui::FontSize::medium, ui::Weight::regular),
+                                countdownLook);
     aseku->setObjectName(QStringLiteral("aseku"));
-    aseku->setFont(ui::font(ui::FontSize::medium, ui::Weight::regular));
-    aseku->setAttribute(Qt::WA_TranslucentBackground);
-    aseku->setTextFormat(Qt::PlainText);
+    aseku->setIndent(0); // the text starts at the label's left edge
+    // Named, so a screen reader reads the seconds when asked instead of at every second.
+    aseku->setAccessibleName(QStringLiteral("Restzeit der Einheit"));
     place(aseku, 930, 105, 0, 240);
 
     const QFont font = telgeb->font();

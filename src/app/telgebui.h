@@ -65,7 +65,7 @@ struct TelgebUi
     ui::TextDisplay *n2 = nullptr;
     ui::Panel *rahm = nullptr;
     QLabel *balken = nullptr;
-    QLabel *aseku = nullptr;
+    ui::TextDisplay *aseku = nullptr; // countdown
     ui::TextDisplay *n3 = nullptr;
     ui::TextDisplay *n4 = nullptr;
     ui::TextDisplay *mona = nullptr;

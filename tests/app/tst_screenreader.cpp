@@ -46,6 +46,11 @@ void ScreenReaderTest::amountDisplays()
     QCOMPARE(n3->text(QAccessible::Name), u"Gebühren aktuell"_s);
     QCOMPARE(n3->text(QAccessible::Description), u"0,12 DM"_s);
     QCOMPARE(n4->text(QAccessible::Description), u"0,12 DM"_s);
+    // The countdown keeps its name and gives the seconds when asked.
+    QAccessibleInterface *countdown = accessible(w->ui().aseku);
+    QCOMPARE(countdown->text(QAccessible::Name), u"Restzeit der Einheit"_s);
+    QCOMPARE(countdown->text(QAccessible::Description), w->ui().aseku->text());
+    QVERIFY(w->ui().aseku->text().startsWith(u"noch: "_s));
 }
 
 void ScreenReaderTest::modeButtonsAreCheckedWithTheirLamp_data()
