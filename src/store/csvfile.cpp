@@ -1,5 +1,7 @@
 #include "store/csvfile.h"
 
+#include "store/fileerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace store::csv {
@@ -111,10 +115,48 @@ QByteArray closingBytes(const QByteArray &existing)
     return {};
 }
 
+// The first size bytes of fd, from its start; fewer when it cannot be read.
+QByteArray readAll(int fd, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// Writes all of bytes to fd; the errno of a failed write, else 0.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        left -= written;
+    }
+    return 0;
+}
+
 // Makes a new directory entry last through a crash.
 void syncDirectory(const QString &directory)
 {
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    const int fd =
+        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -184,16 +226,19 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     QDir().mkpath(directory);
     const bool existed = QFileInfo::exists(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geöffnet werden: ") %
-                                         file.errorString()};
+    // Append mode: every write goes to the end, whatever was read before.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geöffnet werden: ") +
+                                         errorText(error)};
     }
-    // Only as much as the file holds: a device such as /dev/full would never end.
-    const qint64 oldSize = file.size();
-    QByteArray existing;
-    if (!file.isSequential() && file.seek(0))
-        existing = file.read(oldSize);
+    // Only a regular file is read: a device such as /dev/full would never end.
+    struct stat status = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const qint64 oldSize = regular ? qint64(status.st_size) : 0;
+    const QByteArray existing = regular ? readAll(fd, oldSize) : QByteArray();
 
     QByteArray bytes = closingBytes(existing);
     if (oldSize == 0)
@@ -201,22 +246,20 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     for (const QString &line : rows)
         bytes += line.toUtf8();
 
-    const QString writeFailed = QStringLiteral("Die Datei konnte nicht geschrieben werden: ");
-    // In append mode every write goes to the end, wherever the reading left the position.
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size() || !file.flush()) {
-        const QString cause =
-            file.error() != QFileDevice::NoError
-                ? file.errorString()
-                : QStringLiteral("nur %1 von %2 Bytes geschrieben").arg(written).arg(bytes.size());
-        // Half a row would be taken for a damaged line; what was there before stays whole.
-        if (!file.isSequential())
-            file.resize(oldSize);
-        return SaveFailure{fileName, writeFailed + cause};
+    int error = writeAll(fd, bytes);
+    // Some file systems report a full disk only when the data reaches it.
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    if (error != 0) {
+        // Half a row would be taken for a damaged line; what was there before stays whole. Should
+        // the cut fail as well, the next row still begins on a line of its own.
+        if (regular)
+            std::ignore = ::ftruncate(fd, oldSize);
+        ::close(fd);
+        return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geschrieben werden: ") +
+                                         errorText(error)};
     }
-    if (::fsync(file.handle()) != 0)
-        return SaveFailure{fileName, writeFailed + qt_error_string(errno)};
-    file.close();
+    ::close(fd);
     if (!existed)
         syncDirectory(directory);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "call/calllog.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
+#include "store/fileerror.h"
 
 #include "pythoncsv.h"
 
@@ -11,10 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace store;
@@ -48,6 +55,68 @@ CallRecord abroad(const QString &beginn, const QString &land, const QString &vor
     record.land = land;
     record.vorwahl = vorwahl;
     return record;
+}
+
+// Runs work in a child process and hands back the text it gives; a text starting with "skip: "
+// when the child could not set up what work needs.
+QString inChild(const std::function<QString()> &work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return u"skip: no pipe"_s;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return u"skip: no fork"_s;
+    if (child == 0) {
+        ::close(fds[0]);
+        const QByteArray text = work().toUtf8();
+        const bool written = ::write(fds[1], text.constData(), size_t(text.size())) == text.size();
+        _exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return u"the child process failed"_s;
+    return QString::fromUtf8(text);
+}
+
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+// In the child: a private tmpfs on directory, in a user and mount namespace of its own.
+QString mountTmpfs(const QString &directory)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return u"skip: no user and mount namespace here"_s;
+    if (!writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("wendrak-test", QFile::encodeName(directory).constData(), "tmpfs", 0,
+                "size=1m,mode=0700") != 0) {
+        return u"skip: no tmpfs in a namespace here"_s;
+    }
+    return {};
 }
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -93,6 +162,7 @@ private slots:
 
     void unwritableListIsReportedAndLeftAlone();
     void readOnlyListIsReportedAndLeftAlone();
+    void readOnlyFileSystemIsReportedAndLeftAlone();
     void fullDiskIsReported();
     void writeFailingHalfWayLeavesTheOldRows();
 
@@ -387,7 +457,8 @@ void CallListTest::unwritableListIsReportedAndLeftAlone()
 
     QVERIFY(failure);
     QCOMPARE(failure->fileName, CallList::fileName);
-    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht"_s), qPrintable(failure->reason));
+    QCOMPARE(failure->reason,
+             u"Die Datei konnte nicht geöffnet werden: "_s + store::errorText(EISDIR));
     QVERIFY(QFileInfo(path(CallList::fileName)).isDir());
 }
 
@@ -404,8 +475,36 @@ void CallListTest::readOnlyListIsReportedAndLeftAlone()
     QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(failure);
     QCOMPARE(failure->fileName, CallList::fileName);
-    QVERIFY(failure->reason.startsWith(u"Die Datei konnte nicht"_s));
+    QCOMPARE(failure->reason,
+             u"Die Datei konnte nicht geöffnet werden: "_s + store::errorText(EACCES));
     QCOMPARE(bytes(), before);
+}
+
+void CallListTest::readOnlyFileSystemIsReportedAndLeftAlone()
+{
+    const QString directory = dir_->path();
+    const QString outcome = inChild([&]() -> QString {
+        if (const QString problem = mountTmpfs(directory); !problem.isEmpty())
+            return problem;
+        const CallList calls(directory);
+        if (calls.append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)))
+            return u"the first row could not be written"_s;
+        const QByteArray before = bytes();
+        if (::mount(nullptr, QFile::encodeName(directory).constData(), nullptr,
+                    MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return u"skip: no read-only remount here"_s;
+        }
+        const auto failure = calls.append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+        if (!failure)
+            return u"no failure"_s;
+        return failure->fileName + u'|' + failure->reason + u'|' +
+               (bytes() == before ? u"as it was"_s : u"changed"_s);
+    });
+    if (outcome.startsWith(u"skip: "_s))
+        QSKIP(qPrintable(outcome.mid(6)));
+
+    QCOMPARE(outcome, CallList::fileName + u"|Die Datei konnte nicht geöffnet werden: "_s +
+                          store::errorText(EROFS) + u"|as it was"_s);
 }
 
 void CallListTest::fullDiskIsReported()
@@ -418,8 +517,8 @@ void CallListTest::fullDiskIsReported()
 
     QVERIFY(failure);
     QCOMPARE(failure->fileName, CallList::fileName);
-    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht geschrieben werden: "_s),
-             qPrintable(failure->reason));
+    QCOMPARE(failure->reason,
+             u"Die Datei konnte nicht geschrieben werden: "_s + store::errorText(ENOSPC));
 }
 
 void CallListTest::writeFailingHalfWayLeavesTheOldRows()
@@ -443,8 +542,8 @@ void CallListTest::writeFailingHalfWayLeavesTheOldRows()
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(failure);
-    QVERIFY2(failure->reason.startsWith(u"Die Datei konnte nicht geschrieben werden: "_s),
-             qPrintable(failure->reason));
+    QCOMPARE(failure->reason,
+             u"Die Datei konnte nicht geschrieben werden: "_s + store::errorText(EFBIG));
     QCOMPARE(bytes(), padded);
     // The next call, with room again, stands on a whole line.
     QVERIFY(!list().append(call(u"1996-03-06 12:00:00"_s, 30, 1, 90)));
