@@ -1,7 +1,12 @@
-// Loading and saving the data files: a 1 MB and a 10 MB notebook, a full phone book of 501
-// entries, and both together. The baseline writes and reads the same bytes with a plain QFile,
+// Loading and saving the data files: a 1 MB, a 10 MB and a 100 MB notebook, a full phone book of
+// 501 entries, and both together. The baseline writes and reads the same bytes with a plain QFile,
 // so the ratio shows what the value format and the safe replacement cost on top of the disk.
+// Then how each step of the exit's save grows from 10 to 100 MB (linear keeps the cost per
+// character flat), and what one autosave costs the user-interface thread with a 1 MB notebook,
+// against saving it there.
 
+#include "book/notebook.h"
+#include "store/autosaver.h"
 #include "store/datafiles.h"
 
 #include <QDir>
@@ -15,6 +20,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using store::AutoSaver;
 using store::DataFiles;
 using store::StoredData;
 
@@ -36,7 +42,7 @@ double medianMs(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
-QString notebook(qsizetype bytes)
+QString notebookText(qsizetype bytes)
 {
     const QString line = u"06.03.96 10:15:00 Fern, Gespräch mit Müller\r\n10:17:12 0,36 DM\r\n"_s;
     QString text = u"Notizbuch\r\n\r\n"_s;
@@ -83,11 +89,17 @@ void rawRead(const QDir &dir)
 void measure(const char *name, const StoredData &data, int runs)
 {
     QTemporaryDir temp;
-    const DataFiles files(temp.path());
     const QDir dir(temp.path());
 
-    const double save = medianMs(runs, [&] { sink = sink + files.save(data).size(); });
-    const double load = medianMs(runs, [&] { sink = sink + files.load().notiztext.size(); });
+    // A fresh DataFiles each time: one that has written these bytes already would skip them.
+    const double save = medianMs(runs, [&] {
+        DataFiles files(temp.path());
+        sink = sink + files.save(data).size();
+    });
+    const double load = medianMs(runs, [&] {
+        DataFiles files(temp.path());
+        sink = sink + files.load().notiztext.size();
+    });
     const double write = medianMs(runs, [&] { rawWrite(dir, data); });
     const double read = medianMs(runs, [&] { rawRead(dir); });
 
@@ -96,14 +108,107 @@ void measure(const char *name, const StoredData &data, int runs)
                 name, save, save / write, write, load, load / read, read);
 }
 
+// The steps of the exit's save for one notebook size, in milliseconds.
+struct Steps
+{
+    double toStoredText = 0;
+    double encode = 0;
+    double save = 0;
+};
+
+Steps exitSteps(qsizetype bytes, int runs)
+{
+    const QString edited = notebook::toEditorText(notebookText(bytes));
+    StoredData data;
+    data.notiztext = notebook::toStoredText(edited);
+    QTemporaryDir temp;
+    Steps steps;
+    steps.toStoredText =
+        medianMs(runs, [&] { sink = sink + notebook::toStoredText(edited).size(); });
+    steps.encode = medianMs(runs, [&] { sink = sink + DataFiles::notizenBytes(data).size(); });
+    steps.save = medianMs(runs, [&] {
+        DataFiles files(temp.path());
+        sink = sink + files.save(data).size();
+    });
+    return steps;
+}
+
+void scaling()
+{
+    std::printf(
+        "\nthe exit's save by notebook size, ns per character (linear growth keeps it flat;\n"
+        "10 MB reuses freed heap memory, the larger sizes take fresh pages each time)\n");
+    std::printf("%-8s %26s %26s %26s\n", "", "notebook::toStoredText", "value format + encode",
+                "DataFiles::save");
+    for (const int megabytes : {10, 50, 100}) {
+        const qsizetype characters = qsizetype(megabytes) * 1024 * 1024;
+        const Steps steps = exitSteps(characters, megabytes < 100 ? 5 : 3);
+        const auto cell = [&](double ms) {
+            std::printf(" %10.1f ms (%5.2f ns/ch)", ms, ms * 1e6 / double(characters));
+        };
+        std::printf("%4d MB ", megabytes);
+        cell(steps.toStoredText);
+        cell(steps.encode);
+        cell(steps.save);
+        std::printf("\n");
+    }
+}
+
+void autosave()
+{
+    StoredData data = fullPhoneBook();
+    const QString edited = notebook::toEditorText(notebookText(1024 * 1024));
+    data.notiztext = notebook::toStoredText(edited);
+    QTemporaryDir temp;
+
+    const double inPlace = medianMs(15, [&] {
+        DataFiles files(temp.path());
+        sink = sink + files.save(data).size();
+    });
+
+    AutoSaver saver{DataFiles(temp.path())};
+    // Each run hands over a notebook that differs from the last one written, so every
+    // background save writes; the wait for it is not counted.
+    int round = 0;
+    std::vector<double> handOver;
+    std::vector<double> withConversion;
+    for (int i = 0; i < 31; ++i) {
+        StoredData snapshot = data;
+        snapshot.monat = QString::number(++round);
+        QElapsedTimer timer;
+        timer.start();
+        saver.saveLater(snapshot);
+        handOver.push_back(double(timer.nsecsElapsed()) / 1e6);
+        saver.waitForIdle();
+
+        timer.start();
+        snapshot.notiztext = notebook::toStoredText(edited);
+        snapshot.monat = QString::number(++round);
+        saver.saveLater(std::move(snapshot));
+        withConversion.push_back(double(timer.nsecsElapsed()) / 1e6);
+        saver.waitForIdle();
+    }
+    std::sort(handOver.begin(), handOver.end());
+    std::sort(withConversion.begin(), withConversion.end());
+    const double handOverMs = handOver[handOver.size() / 2];
+    const double withConversionMs = withConversion[withConversion.size() / 2];
+
+    std::printf(
+        "\nuser-interface thread per autosave, 1 MB notebook + full phone book (goal < 16 ms)\n");
+    std::printf("%-36s %8.3f ms (%7.4f x saving in place %7.2f ms)\n", "AutoSaver::saveLater",
+                handOverMs, handOverMs / inPlace, inPlace);
+    std::printf("%-36s %8.3f ms (%7.4f x saving in place)\n", "toStoredText + saveLater",
+                withConversionMs, withConversionMs / inPlace);
+}
+
 } // namespace
 
 int main()
 {
     StoredData oneMegabyte;
-    oneMegabyte.notiztext = notebook(1024 * 1024);
+    oneMegabyte.notiztext = notebookText(1024 * 1024);
     StoredData tenMegabytes;
-    tenMegabytes.notiztext = notebook(10 * 1024 * 1024);
+    tenMegabytes.notiztext = notebookText(10 * 1024 * 1024);
     StoredData everything = fullPhoneBook();
     everything.notiztext = oneMegabyte.notiztext;
 
@@ -112,5 +217,12 @@ int main()
     measure("10 MB notebook", tenMegabytes, 7);
     measure("full phone book (501 entries)", fullPhoneBook(), 15);
     measure("1 MB notebook + full phone book", everything, 15);
+    {
+        StoredData hundredMegabytes;
+        hundredMegabytes.notiztext = notebookText(100 * 1024 * 1024);
+        measure("100 MB notebook", hundredMegabytes, 3);
+    }
+    scaling();
+    autosave();
     return 0;
 }

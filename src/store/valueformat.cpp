@@ -90,15 +90,36 @@ QString decode1252(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QByteArray encode1252(const QString &text)
+namespace {
+
+// Appends text in the code page to out, without a copy of the bytes on the way.
+void appendEncoded(QByteArray &out, const QString &text, qsizetype reserveBehind)
 {
     QStringEncoder encoder = makeEncoder();
-    if (!encoder.isValid())
-        return text.toLatin1();
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-    return markUnencodable(text, std::move(bytes));
+    if (!encoder.isValid()) {
+        out += text.toLatin1();
+        return;
+    }
+    const qsizetype start = out.size();
+    const qsizetype space = encoder.requiredSpace(text.size());
+    out.reserve(start + space + reserveBehind);
+    out.resize(start + space);
+    char *const end = encoder.appendToBuffer(out.data() + start, text);
+    out.truncate(end - out.constData());
+    if (encoder.hasError()) {
+        const QByteArray marked = markUnencodable(text, out.sliced(start));
+        out.truncate(start);
+        out += marked;
+    }
+}
+
+} // namespace
+
+QByteArray encode1252(const QString &text)
+{
+    QByteArray bytes;
+    appendEncoded(bytes, text, 0);
+    return bytes;
 }
 
 ValueReader::ValueReader(QString text) : text_(std::move(text)) {}
@@ -166,18 +187,25 @@ QString ValueReader::readPlain()
 
 void ValueWriter::writeText(const QString &text)
 {
-    // Quotes are doubled in the bytes, in one pass: in the code page only U+0022 is the byte 22,
-    // and a replace on the text would move the rest of a large notebook at every quote.
-    const QByteArray encoded = encode1252(text);
-    bytes_.reserve(bytes_.size() + encoded.size() + encoded.count('"') + 4);
     bytes_ += '"';
-    qsizetype from = 0;
-    for (qsizetype at = encoded.indexOf('"'); at >= 0; at = encoded.indexOf('"', from)) {
-        bytes_.append(encoded.constData() + from, at + 1 - from);
-        bytes_ += '"';
-        from = at + 1;
+    const qsizetype start = bytes_.size();
+    appendEncoded(bytes_, text, 3);
+    // Quotes are doubled in the bytes, in one pass from the back: in the code page only U+0022 is
+    // the byte 22, and a replace on the text would move the rest of a large notebook at every
+    // quote.
+    const qsizetype quotes = std::count(bytes_.cbegin() + start, bytes_.cend(), '"');
+    if (quotes > 0) {
+        qsizetype from = bytes_.size();
+        qsizetype to = from + quotes;
+        bytes_.resize(to);
+        char *const data = bytes_.data();
+        while (from > start) {
+            const char c = data[--from];
+            data[--to] = c;
+            if (c == '"')
+                data[--to] = '"';
+        }
     }
-    bytes_.append(encoded.constData() + from, encoded.size() - from);
     bytes_ += "\"\r\n";
 }
 
