@@ -1,0 +1,256 @@
+#include "ui/monthchart.h"
+
+#include "format/regional.h"
+#include "ui/fonts.h"
+#include "ui/look.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr int margin = 8;
+constexpr int titleHeight = 16;
+constexpr int amountHeight = 15;
+constexpr int labelLineHeight = 13;
+constexpr int columnWidth = 46;
+constexpr int barWidth = 28;
+constexpr int amountGap = 3; // between an amount and its bar
+constexpr int plotTop = margin + titleHeight + 4 + amountHeight + amountGap;
+
+const QString &title()
+{
+    static const QString text = QStringLiteral("Gebühren je Monat in DM");
+    return text;
+}
+
+QString shortMonthName(int month)
+{
+    static const QString names[] = {
+        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mär"), QStringLiteral("Apr"),
+        QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+        QStringLiteral("Sep"), QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez"),
+    };
+    return month >= 1 && month <= 12 ? names[month - 1] : QString();
+}
+
+QString monthName(int month)
+{
+    static const QString names[] = {
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember"),
+    };
+    return month >= 1 && month <= 12 ? names[month - 1] : QString();
+}
+
+// The amount without its unit, which the title names once: "12,36".
+QString amountNumber(double dm, const QLocale &locale)
+{
+    return format::amountText(dm, locale).chopped(3);
+}
+
+QFont labelFont(bool current)
+{
+    return font(FontSize::small, current ? Weight::bold : Weight::regular);
+}
+
+} // namespace
+
+MonthChart::MonthChart(QList<store::MonthBar> bars, const QLocale &locale)
+    : bars_(std::move(bars)), locale_(locale)
+{
+    for (const store::MonthBar &bar : std::as_const(bars_))
+        highest_ = std::max(highest_, bar.dm);
+    const int titleWidth =
+        QFontMetrics(font(FontSize::small, Weight::bold)).horizontalAdvance(title());
+    const int width = 2 * margin + std::max(int(bars_.size()) * columnWidth, titleWidth);
+    size_ = QSize(width, plotTop + plotHeight + 1 + 4 + 2 * labelLineHeight + margin);
+}
+
+int MonthChart::baseline() const
+{
+    return plotTop + plotHeight;
+}
+
+QRect MonthChart::columnRect(qsizetype index) const
+{
+    const int columnsLeft = (size_.width() - int(bars_.size()) * columnWidth) / 2;
+    return {columnsLeft + int(index) * columnWidth, margin, columnWidth,
+            size_.height() - 2 * margin};
+}
+
+QRect MonthChart::barRect(qsizetype index) const
+{
+    const double dm = bars_.at(index).dm;
+    // A small amount still shows as a line, so that it is not taken for none.
+    const int height =
+        dm > 0.0 && highest_ > 0.0 ? std::max(1, int(std::lround(dm / highest_ * plotHeight))) : 0;
+    const QRect column = columnRect(index);
+    return {column.center().x() - barWidth / 2 + 1, baseline() - height, barWidth, height};
+}
+
+void MonthChart::paint(QPainter &painter) const
+{
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size_), grey);
+    painter.setPen(darkGrey);
+    painter.drawRect(QRect(QPoint(0, 0), size_).adjusted(0, 0, -1, -1));
+
+    painter.setFont(font(FontSize::small, Weight::bold));
+    painter.drawText(QRect(margin, margin, size_.width() - 2 * margin, titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, title());
+
+    const int left = columnRect(0).left();
+    painter.drawLine(left, baseline(), columnRect(bars_.size() - 1).right(), baseline());
+
+    for (qsizetype i = 0; i < bars_.size(); ++i) {
+        const store::MonthBar &bar = bars_.at(i);
+        const QRect column = columnRect(i);
+        const QRect rect = barRect(i);
+        if (!rect.isEmpty()) {
+            painter.fillRect(rect, Qt::white);
+            painter.setPen(Qt::black);
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(darkGrey);
+        painter.setFont(labelFont(bar.current));
+        painter.drawText(QRect(column.left(), baseline() - rect.height() - amountGap - amountHeight,
+                               column.width(), amountHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, amountNumber(bar.dm, locale_));
+        const int labelTop = baseline() + 1 + 4;
+        painter.drawText(QRect(column.left(), labelTop, column.width(), labelLineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, shortMonthName(bar.month));
+        painter.drawText(
+            QRect(column.left(), labelTop + labelLineHeight, column.width(), labelLineHeight),
+            Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.year));
+    }
+    painter.restore();
+}
+
+QImage MonthChart::render(qreal devicePixelRatio) const
+{
+    QImage image(size_ * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(grey);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+QString MonthChart::description() const
+{
+    QStringList months;
+    for (const store::MonthBar &bar : bars_) {
+        months.append(monthName(bar.month) + u' ' + QString::number(bar.year) +
+                      (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
+                      QStringLiteral(": ") + format::amountText(bar.dm, locale_));
+    }
+    return QStringLiteral("Gebühren je Monat: ") + months.join(QStringLiteral("; "));
+}
+
+MonthChartTip::MonthChartTip(QWidget *parent) : QWidget(parent, Qt::ToolTip)
+{
+    setObjectName(QStringLiteral("monthChartTip"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void MonthChartTip::showChart(const MonthChart &chart, QPoint globalPos)
+{
+    QScreen *screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    pixmap_ = QPixmap::fromImage(chart.render(screen ? screen->devicePixelRatio() : 1.0));
+    setFixedSize(chart.size());
+    setAccessibleName(QStringLiteral("Gebühren je Monat"));
+    setAccessibleDescription(chart.description());
+
+    // Below and right of the mouse as a tooltip stands; above or left of it where the screen
+    // ends.
+    QRect tip(globalPos + QPoint(2, 16), chart.size());
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        if (tip.right() > available.right())
+            tip.moveRight(globalPos.x() - 2);
+        if (tip.bottom() > available.bottom())
+            tip.moveBottom(globalPos.y() - 4);
+        tip.moveLeft(std::max(tip.left(), available.left()));
+        tip.moveTop(std::max(tip.top(), available.top()));
+    }
+    move(tip.topLeft());
+    show();
+    update();
+}
+
+void MonthChartTip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap_);
+}
+
+MonthChartHover::MonthChartHover(const QList<QWidget *> &widgets, Figures figures,
+                                 const QLocale &locale)
+    : QObject(widgets.value(0)), widgets_(widgets), figures_(std::move(figures)), locale_(locale),
+      tip_(new MonthChartTip(widgets.isEmpty() ? nullptr : widgets.first()->window()))
+{
+    for (QWidget *widget : widgets_)
+        widget->installEventFilter(this);
+    refresh();
+}
+
+MonthChart MonthChartHover::chart() const
+{
+    return MonthChart(figures_ ? figures_() : QList<store::MonthBar>{}, locale_);
+}
+
+void MonthChartHover::describe(const MonthChart &chart)
+{
+    const QString text = chart.description();
+    for (QWidget *widget : widgets_)
+        widget->setAccessibleDescription(text);
+}
+
+void MonthChartHover::refresh()
+{
+    describe(chart());
+}
+
+bool MonthChartHover::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        const MonthChart current = chart();
+        describe(current);
+        tip_->showChart(current, static_cast<QHelpEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        tip_->hide();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+MonthChartHover *installMonthChart(QWidget *n4, QWidget *mona, MonthChartHover::Figures figures)
+{
+    return new MonthChartHover({n4, mona}, std::move(figures));
+}
+
+} // namespace ui
