@@ -38,6 +38,7 @@ class SilentDialogs final : public Dialogs
 {
 public:
     void inform(QWidget *, const QString &) override {}
+    void notify(QWidget *, const QString &) override {}
     SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
 };
 

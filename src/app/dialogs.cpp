@@ -8,6 +8,15 @@ void MessageBoxDialogs::inform(QWidget *parent, const QString &text)
     QMessageBox::information(parent, QStringLiteral("Wendrak"), text);
 }
 
+void MessageBoxDialogs::notify(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Wendrak"), text,
+                                QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 Dialogs::SaveChoice MessageBoxDialogs::saveFailed(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Wendrak"), text, QMessageBox::NoButton,

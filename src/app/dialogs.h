@@ -16,6 +16,8 @@ public:
 
     virtual ~Dialogs() = default;
     virtual void inform(QWidget *parent, const QString &text) = 0;
+    // A note that does not hold up the work: the window stays usable while it shows.
+    virtual void notify(QWidget *parent, const QString &text) = 0;
     virtual SaveChoice saveFailed(QWidget *parent, const QString &text) = 0;
 };
 
@@ -23,5 +25,6 @@ class MessageBoxDialogs final : public Dialogs
 {
 public:
     void inform(QWidget *parent, const QString &text) override;
+    void notify(QWidget *parent, const QString &text) override;
     SaveChoice saveFailed(QWidget *parent, const QString &text) override;
 };

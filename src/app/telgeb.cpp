@@ -6,6 +6,7 @@
 #include "call/calllog.h"
 #include "format/regional.h"
 #include "info/infowindow.h"
+#include "store/fileerror.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
 #include "ui/focuschain.h"
@@ -38,13 +39,19 @@ QStringList rowTexts(const QListWidget &list)
 } // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
-    : QWidget(parent), clock_(clock), dialogs_(dialogs), files_(dataDirectory)
+    : QWidget(parent), clock_(clock), dialogs_(dialogs), saver_(store::DataFiles(dataDirectory)),
+      notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
+    notebookPause_->setObjectName(QStringLiteral("notebookPause"));
+    notebookPause_->setSingleShot(true);
+    notebookPause_->setInterval(notebookPauseMs);
     connectControls();
     ui_.zeit1->start();
-    startUp(files_.load());
+    startUp(saver_.load());
+    if (const QStringList unreadable = saver_.unreadable(); !unreadable.isEmpty())
+        dialogs_.inform(this, store::unreadableReport(unreadable));
 }
 
 Telgeb::~Telgeb()
@@ -79,6 +86,8 @@ void Telgeb::connectControls()
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
+    connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
+    connect(&saver_, &store::AutoSaver::saved, this, &Telgeb::autosaveDone);
 }
 
 void Telgeb::startUp(const store::StoredData &stored)
@@ -111,6 +120,8 @@ void Telgeb::startUp(const store::StoredData &stored)
     // The stored text and its preparation go into the editor in one step.
     ui_.notiz0->setText(notebook::toEditorText(notebook::prepared(state_.notiztext)));
     ui_.notiz0->setFocus();
+    // Typing, pasting and the log lines are all changes of the document.
+    connect(ui_.notiz0, &ui::NotebookView::edited, notebookPause_, qOverload<>(&QTimer::start));
 
     ui_.ausl->addItems(state_.laender.names());
 
@@ -216,6 +227,7 @@ void Telgeb::callButtonPressed()
         ui_.zeit2->start();
         state_.meter.start(clock_.elapsedMs());
         state_.beginn = clock_.now();
+        lastAutosaveMs_ = clock_.elapsedMs();
         state_.kosten = state_.preis;
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
@@ -234,6 +246,8 @@ void Telgeb::endCall()
     state_.gespraech = 0;
     ui_.zeit2->stop();
     state_.meter.stop();
+    if (!ended_)
+        autosave();
 }
 
 void Telgeb::logoClicked()
@@ -277,6 +291,7 @@ void Telgeb::storeEntry()
     const QString name = ui_.tn[0]->text();
     state_.buch.add(name, ui_.tn[1]->text());
     ui_.liste1->insertItem(int(book::sortedPosition(rowTexts(*ui_.liste1), name)), name);
+    autosave();
 }
 
 void Telgeb::removeEntry()
@@ -289,6 +304,7 @@ void Telgeb::removeEntry()
     state_.buch.remove(name);
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentItem(nullptr);
+    autosave();
 }
 
 void Telgeb::clockTick()
@@ -312,7 +328,11 @@ void Telgeb::clockTick()
     }
     if (state_.zone >= 1 && state_.zone <= 4)
         state_.sek = tariff::sekFuer(now, state_.zone);
+    const QString monat = state_.monat;
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
+    // The first start only settles the month; a new month is worth keeping.
+    if (!monat.isEmpty() && state_.monat != monat)
+        autosave();
 }
 
 void Telgeb::meterTick()
@@ -327,6 +347,9 @@ void Telgeb::meterTick()
                            ui_.balken->height());
     }
     showAmounts();
+    // A crash during a long call keeps its start line and the charges so far.
+    if (clock_.elapsedMs() - lastAutosaveMs_ >= callSaveIntervalMs)
+        autosave();
 }
 
 void Telgeb::showAmounts()
@@ -350,8 +373,9 @@ void Telgeb::infozeigen()
     info_->activateWindow();
 }
 
-store::StoredData Telgeb::dataToStore() const
+store::StoredData Telgeb::dataToStore()
 {
+    state_.notiztext = notebook::toStoredText(ui_.notiz0->text());
     store::StoredData data;
     data.notiztext = state_.notiztext;
     data.buchletzt = state_.buch.buchletzt();
@@ -362,22 +386,32 @@ store::StoredData Telgeb::dataToStore() const
     return data;
 }
 
+void Telgeb::autosave()
+{
+    if (ended_)
+        return;
+    notebookPause_->stop();
+    lastAutosaveMs_ = clock_.elapsedMs();
+    saver_.saveLater(dataToStore());
+}
+
+void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
+{
+    // No dialog in the middle of work: the next occasion tries again, and only saves that keep
+    // failing are told, once.
+    if (saveTrouble_.record(failures, clock_.elapsedMs()))
+        dialogs_.notify(this, store::autosaveFailureNote(failures));
+    emit autosaved(failures);
+}
+
 void Telgeb::saveAll()
 {
-    state_.notiztext = notebook::toStoredText(ui_.notiz0->text());
     const store::StoredData data = dataToStore();
-    QList<store::SaveFailure> failures = files_.save(data);
-    while (!failures.isEmpty()) {
-        QStringList lines{QStringLiteral("Nicht alle Daten konnten gespeichert werden:")};
-        QStringList names;
-        for (const store::SaveFailure &failure : failures) {
-            lines << QStringLiteral("%1: %2").arg(failure.fileName, failure.reason);
-            names << failure.fileName;
-        }
-        lines << QStringLiteral("Erneut versuchen oder ohne diese Dateien beenden?");
-        if (dialogs_.saveFailed(this, lines.join(u'\n')) == Dialogs::SaveChoice::discard)
+    for (auto failures = saver_.saveNow(data); !failures.isEmpty();
+         failures = saver_.saveNow(data)) {
+        if (dialogs_.saveFailed(this, store::failureReport(failures)) ==
+            Dialogs::SaveChoice::discard)
             return;
-        failures = files_.save(data, names);
     }
 }
 

@@ -3,11 +3,14 @@
 #include "app/telgebui.h"
 #include "book/phonebook.h"
 #include "countries/countrytable.h"
+#include "store/autosaver.h"
 #include "store/datafiles.h"
+#include "store/failurenotice.h"
 #include "tariff/meter.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class Clock;
@@ -48,6 +51,11 @@ public:
     const TelgebUi &ui() const { return ui_; }
     const TelgebState &state() const { return state_; }
 
+    // The pause after the last change of the notebook before it is saved, and the longest time
+    // between two saves during a call.
+    static constexpr int notebookPauseMs = 3000;
+    static constexpr qint64 callSaveIntervalMs = 60'000;
+
     // Sets the outer size and centres the window on its screen.
     void placeOnScreen();
 
@@ -67,10 +75,14 @@ public slots:
     void removeEntry();
     void clockTick();
     void meterTick();
+    // Writes what changed, in the background, as "Beenden" would write it now.
+    void autosave();
 
 signals:
     // The program ends: everything that was to be saved has been saved or given up.
     void finished();
+    // A save in the background is done, with the files that failed.
+    void autosaved(const QList<store::SaveFailure> &failures);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,11 +98,15 @@ private:
     void showAmounts();
     void endCall();
     void saveAll();
-    store::StoredData dataToStore() const;
+    void autosaveDone(const QList<store::SaveFailure> &failures);
+    store::StoredData dataToStore();
 
     const Clock &clock_;
     Dialogs &dialogs_;
-    store::DataFiles files_;
+    store::AutoSaver saver_;
+    store::FailureNotice saveTrouble_;
+    QTimer *notebookPause_ = nullptr; // after the last change of the notebook
+    qint64 lastAutosaveMs_ = 0;
     TelgebUi ui_;
     TelgebState state_;
     QPointer<info::InfoWindow> info_;

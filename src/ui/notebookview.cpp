@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace ui {
@@ -20,20 +21,31 @@ TextField::Look notebookLook()
 
 NotebookView::NotebookView(QWidget *parent, const QFont &font)
     : TextField(parent, QStringLiteral("notiz"), font, notebookLook())
-{}
+{
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!filling_)
+            emit edited();
+    });
+}
+
+void NotebookView::fill(const QString &text)
+{
+    filling_ = true;
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+    filling_ = false;
+}
 
 void NotebookView::setText(const QString &text)
 {
     if (text.size() < largeText) {
-        if (waiting_)
-            takeWaitingText();
-        setPlainText(text);
-        moveCursor(QTextCursor::End);
+        stopWaiting();
+        fill(text);
         return;
     }
     const bool watching = waiting_.has_value();
     waiting_ = text;
-    clear();
+    fill({});
     if (watching)
         return;
     installEventFilter(this);
@@ -42,17 +54,21 @@ void NotebookView::setText(const QString &text)
         top->installEventFilter(this);
 }
 
-void NotebookView::takeWaitingText()
+std::optional<QString> NotebookView::stopWaiting()
 {
     if (!waiting_)
-        return;
+        return std::nullopt;
     removeEventFilter(this);
     viewport()->removeEventFilter(this);
     if (QWidget *top = window(); top != this)
         top->removeEventFilter(this);
-    const QString text = *std::exchange(waiting_, std::nullopt);
-    setPlainText(text);
-    moveCursor(QTextCursor::End);
+    return std::exchange(waiting_, std::nullopt);
+}
+
+void NotebookView::takeWaitingText()
+{
+    if (const std::optional<QString> text = stopWaiting())
+        fill(*text);
 }
 
 void NotebookView::append(const QString &text)

@@ -23,6 +23,11 @@ public:
     // The whole text as it will be stored, no-break spaces included.
     QString text();
 
+signals:
+    // The user or append() changed the text; setting the text is no change.
+    void edited();
+
+public:
     // Texts from this size on wait for the first frame.
     static constexpr qsizetype largeText = 100'000;
 
@@ -32,7 +37,11 @@ protected:
 private:
     void takeWaitingText();
 
+    void fill(const QString &text);
+    std::optional<QString> stopWaiting();
+
     std::optional<QString> waiting_;
+    bool filling_ = false;
 };
 
 } // namespace ui

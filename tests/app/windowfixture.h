@@ -47,6 +47,7 @@ class RecordingDialogs final : public Dialogs
 {
 public:
     void inform(QWidget *, const QString &text) override { informed << text; }
+    void notify(QWidget *, const QString &text) override { notes << text; }
     SaveChoice saveFailed(QWidget *, const QString &text) override
     {
         saveProblems << text;
@@ -54,6 +55,7 @@ public:
     }
 
     QStringList informed;
+    QStringList notes;
     QStringList saveProblems;
     QList<SaveChoice> answers;
 };

@@ -1,0 +1,226 @@
+#include "windowfixture.h"
+
+#include "store/datafiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The four files as they are on disk, by name.
+QMap<QString, QByteArray> filesIn(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : store::DataFiles::fileNames()) {
+        QFile file(QDir(dir).filePath(name));
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<missing>"_ba;
+    }
+    return files;
+}
+
+// Waits for the background save the window has just started; no timer, only its answer.
+QList<store::SaveFailure> waitForAutosave(QSignalSpy &spy)
+{
+    if (spy.isEmpty() && !spy.wait(10'000))
+        return {{u"-"_s, u"no answer"_s}};
+    return spy.takeFirst().at(0).value<QList<store::SaveFailure>>();
+}
+
+void storeEntry(Window &w, const QString &name, const QString &number)
+{
+    press(*w.w, 6);
+    press(w->ui().bild1);
+    w->ui().tn[0]->setText(name);
+    w->ui().tn[1]->setText(number);
+    press(w->ui().thinzu);
+}
+
+QTimer *notebookPause(const Window &w)
+{
+    return w->findChild<QTimer *>(u"notebookPause"_s);
+}
+
+} // namespace
+
+// Every change worth keeping is written at once, in the background, as "Beenden" would write it.
+class AutosaveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(german()); }
+
+    void eachOccasionWritesWhatBeendenWould_data();
+    void eachOccasionWritesWhatBeendenWould();
+    void typingIsSavedAfterAPause();
+    void aLongCallIsSavedEveryMinute();
+    void nothingChangedNothingWritten();
+    void failingSavesAreToldOnceAfterAMinute();
+};
+
+void AutosaveTest::eachOccasionWritesWhatBeendenWould_data()
+{
+    QTest::addColumn<QString>("occasion");
+    QTest::newRow("a call ended") << u"call"_s;
+    QTest::newRow("an entry stored") << u"store"_s;
+    QTest::newRow("an entry removed") << u"remove"_s;
+    QTest::newRow("the month changed") << u"month"_s;
+}
+
+void AutosaveTest::eachOccasionWritesWhatBeendenWould()
+{
+    QFETCH(QString, occasion);
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    if (occasion == u"remove") {
+        storeEntry(w, u"Anna"_s, u"0301"_s);
+        w.restart();
+        press(*w.w, 6);
+        w->ui().liste1->setCurrentRow(0);
+    }
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+
+    if (occasion == u"call") {
+        press(*w.w, 8);
+        w.clock.advance(35'000);
+        w->meterTick();
+        press(*w.w, 8);
+    } else if (occasion == u"store") {
+        storeEntry(w, u"Berta"_s, u"0402"_s);
+    } else if (occasion == u"remove") {
+        press(w->ui().bild6);
+    } else if (occasion == u"month") {
+        w.clock.wall = w.clock.wall.addMonths(1);
+        w->clockTick();
+    }
+    QVERIFY(waitForAutosave(spy).isEmpty());
+    const QMap<QString, QByteArray> autosaved = filesIn(dir.path());
+
+    // "Beenden" now writes the very same files.
+    w->beenden();
+    QCOMPARE(filesIn(dir.path()), autosaved);
+    QVERIFY(spy.isEmpty()); // the exit saved on its own
+}
+
+void AutosaveTest::typingIsSavedAfterAPause()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    QTimer *pause = notebookPause(w);
+    QVERIFY(pause);
+    QVERIFY(!pause->isActive()); // start-up's own line breaks are no change
+    QTest::keyClicks(w->ui().notiz0, u"Anruf bei Anna"_s);
+    QVERIFY(pause->isActive());
+    QCOMPARE(pause->interval(), 3000);
+    QVERIFY(pause->isSingleShot());
+
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+    QMetaObject::invokeMethod(pause, "timeout");
+    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Anruf bei Anna"));
+}
+
+void AutosaveTest::aLongCallIsSavedEveryMinute()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 4); // 12 s a unit
+    w->clockTick();
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+    press(*w.w, 8);
+    for (int second = 1; second < 60; ++second) {
+        w.clock.advance(1000);
+        w->meterTick();
+    }
+    QVERIFY(spy.isEmpty());
+    w.clock.advance(1000);
+    w->meterTick();
+    QVERIFY(waitForAutosave(spy).isEmpty());
+
+    // A crash now keeps the start line and the six units so far.
+    const QMap<QString, QByteArray> files = filesIn(dir.path());
+    QVERIFY(files[store::DataFiles::notizen].contains("Start: 06.3.96  10:00"));
+    QVERIFY(files[store::DataFiles::teldat].contains("0.72"));
+}
+
+void AutosaveTest::nothingChangedNothingWritten()
+{
+    QTemporaryDir dir;
+    {
+        Window first(dir.path());
+        storeEntry(first, u"Anna"_s, u"0301"_s);
+        first->beenden();
+    }
+    // A file that is replaced gets a new inode.
+    const auto inodes = [&] {
+        QList<ino_t> ids;
+        for (const QString &name : store::DataFiles::fileNames()) {
+            struct stat info
+            {
+            };
+            ::stat(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), &info);
+            ids << info.st_ino;
+        }
+        return ids;
+    };
+    const QMap<QString, QByteArray> before = filesIn(dir.path());
+    const QList<ino_t> inodesBefore = inodes();
+    Window w(dir.path());
+    QCoreApplication::processEvents();
+    QCOMPARE(inodes(), inodesBefore); // starting writes nothing
+
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+    w->autosave();
+    QVERIFY(waitForAutosave(spy).isEmpty());
+    // Only the notebook changed, by the line break of the start.
+    const QList<ino_t> afterFirst = inodes();
+    QVERIFY(afterFirst.first() != inodesBefore.first());
+    QCOMPARE(afterFirst.mid(1), inodesBefore.mid(1));
+    QCOMPARE(filesIn(dir.path()).value(store::DataFiles::telbucha),
+             before.value(store::DataFiles::telbucha));
+
+    w->autosave();
+    QVERIFY(waitForAutosave(spy).isEmpty());
+    QCOMPARE(inodes(), afterFirst);
+}
+
+void AutosaveTest::failingSavesAreToldOnceAfterAMinute()
+{
+    QTemporaryDir dir;
+    // A directory where the state file belongs cannot be replaced.
+    QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::teldat));
+    Window w(dir.path());
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+
+    storeEntry(w, u"Anna"_s, u"0301"_s);
+    const QList<store::SaveFailure> failures = waitForAutosave(spy);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().fileName, store::DataFiles::teldat);
+    // The other files are saved all the same, and nobody is interrupted.
+    QVERIFY(filesIn(dir.path())[store::DataFiles::telbucha].contains("Anna"));
+    QVERIFY(w.dialogs.notes.isEmpty());
+    QVERIFY(w.dialogs.informed.isEmpty());
+    QVERIFY(w.dialogs.saveProblems.isEmpty());
+
+    w.clock.advance(61'000);
+    storeEntry(w, u"Berta"_s, u"0402"_s);
+    waitForAutosave(spy);
+    QCOMPARE(w.dialogs.notes.size(), 1);
+    QVERIFY(w.dialogs.notes.first().contains(store::DataFiles::teldat));
+
+    w.clock.advance(61'000);
+    w->autosave();
+    waitForAutosave(spy);
+    QCOMPARE(w.dialogs.notes.size(), 1); // told once
+    QVERIFY(w.dialogs.saveProblems.isEmpty());
+}
+
+QTEST_MAIN(AutosaveTest)
+#include "tst_autosave.moc"
