@@ -1,0 +1,132 @@
+#include "windowfixture.h"
+
+#include "store/datafiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString pathOf(const QTemporaryDir &dir, const QString &name)
+{
+    return QDir(dir.path()).filePath(name);
+}
+
+void write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(pathOf(dir, name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QTemporaryDir &dir, const QString &name)
+{
+    QFile file(pathOf(dir, name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>"_ba;
+}
+
+const QByteArray names = "\"Berta\"\r\n\"Anna\"\r\n"_ba;
+const QByteArray numbers = "\"0402\"\r\n\"0301\"\r\n"_ba;
+
+} // namespace
+
+// Damaged and unreadable files beside intact ones: what the user wrote is kept.
+class DamagedFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(german()); }
+
+    void damagedCountKeepsThePhoneBook_data();
+    void damagedCountKeepsThePhoneBook();
+    void unreadableFileIsKeptAndNamed_data();
+    void unreadableFileIsKeptAndNamed();
+};
+
+void DamagedFilesTest::damagedCountKeepsThePhoneBook_data()
+{
+    QTest::addColumn<QByteArray>("teldat");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a lone CR") << "\r"_ba;
+    QTest::newRow("not a number") << "zwei\r\n\"11\"\r\n1.2\r\n"_ba;
+}
+
+void DamagedFilesTest::damagedCountKeepsThePhoneBook()
+{
+    QFETCH(QByteArray, teldat);
+    QTemporaryDir dir;
+    write(dir, store::DataFiles::teldat, teldat);
+    write(dir, store::DataFiles::telbucha, names);
+    write(dir, store::DataFiles::telbuchb, numbers);
+
+    Window w(dir.path());
+    QCOMPARE(w->ui().liste1->count(), 2);
+    QCOMPARE(w->state().buch.lookup(u"Anna"_s), std::optional<QString>(u"0301"_s));
+    w->beenden();
+    QCOMPARE(read(dir, store::DataFiles::telbucha), names);
+    QCOMPARE(read(dir, store::DataFiles::telbuchb), numbers);
+    QVERIFY(read(dir, store::DataFiles::teldat).startsWith("1\r\n"));
+}
+
+void DamagedFilesTest::unreadableFileIsKeptAndNamed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fifo");
+    // A FIFO cannot be read as a file even by root; a mode of 0200 stops everybody else.
+    for (const QString &name : store::DataFiles::fileNames()) {
+        QTest::addRow("%s as a FIFO", qPrintable(name)) << name << true;
+        QTest::addRow("%s with mode 0200", qPrintable(name)) << name << false;
+    }
+}
+
+void DamagedFilesTest::unreadableFileIsKeptAndNamed()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fifo);
+    if (!fifo && geteuid() == 0)
+        QSKIP("root reads a file whatever its mode");
+    QTemporaryDir dir;
+    write(dir, store::DataFiles::notizen, "\"Meine Notizen\"\r\n"_ba);
+    write(dir, store::DataFiles::teldat, "1\r\n\"3\"\r\n2.4\r\n"_ba);
+    write(dir, store::DataFiles::telbucha, names);
+    write(dir, store::DataFiles::telbuchb, numbers);
+    const QString path = pathOf(dir, file);
+    const QByteArray kept = read(dir, file);
+    if (fifo) {
+        QFile::remove(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+
+    Window w(dir.path());
+    QCOMPARE(w.dialogs.informed.size(), 1);
+    QVERIFY2(w.dialogs.informed.first().contains(file), qPrintable(w.dialogs.informed.first()));
+    w->autosave();
+    w->beenden();
+
+    // Neither the autosave nor the exit replaced it.
+    if (fifo) {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(read(dir, file), kept);
+    }
+    // The others are written as always.
+    for (const QString &other : store::DataFiles::fileNames())
+        if (other != file)
+            QVERIFY2(read(dir, other) != "<unreadable>", qPrintable(other));
+}
+
+QTEST_MAIN(DamagedFilesTest)
+#include "tst_damagedfiles.moc"
