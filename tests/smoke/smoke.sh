@@ -272,5 +272,58 @@ expected_numbers=$'"0711 123"\r\n"089 4"\r\n'
     fail "telbuchb.txt is $(cat -A "$data/telbuchb.txt")"
 [ "$(head -n 1 "$data/teldat.xxl")" = $'1\r' ] || fail "teldat.xxl is $(cat -A "$data/teldat.xxl")"
 
+# SIGKILL right after each occasion to save: what it changed is on disk already.
+start_again() {
+    "$binary" >"$work/wendrak.log" 2>&1 &
+    app_pid=$!
+    poll 20 find_window || fail "no window on a start after SIGKILL within 20 s"
+    geometry=
+    poll 10 settled || fail "the window did not settle at 648 x 488 px: $geometry"
+    eval "$geometry"
+    sleep 0.5
+}
+killed() {
+    kill -KILL "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+saved_within() { # seconds, file, text
+    local seconds=$1 file=$2 text=$3
+    has_text() { grep -aqF -- "$text" "$data/$file"; }
+    poll "$seconds" has_text
+}
+notizen=(50 328 77 19) # c7 at (30, 90) on t7 at (720, 4830), 1155 x 285
+
+start_again
+click_label "${telefonbuch[@]}"
+sleep 0.3
+click_at "${hinzufuegen[@]}"
+sleep 0.3
+xdotool type "Kai"
+xdotool key Tab type "030 77"
+click_at "${hinzufuegen[@]}"
+saved_within 5 telbucha.txt '"Kai"' || fail "the stored entry is not on disk: $(cat -A "$data/telbucha.txt")"
+killed
+grep -aqF '"030 77"' "$data/telbuchb.txt" || fail "after SIGKILL telbuchb.txt is $(cat -A "$data/telbuchb.txt")"
+
+start_again
+click_label "${telefonieren[@]}"
+sleep 1.2
+click_label "${telefonieren[@]}"
+second_end_line() { [ "$(grep -ac '^Ende: ' "$notes")" -eq 2 ]; }
+poll 5 second_end_line || fail "the second call's end line is not on disk: $(cat -A "$notes")"
+killed
+[ "$(sed -n 3p "$state")" = $'0.24\r' ] || fail "after SIGKILL teldat.xxl is $(cat -A "$state")"
+
+start_again
+click_label "${notizen[@]}"
+sleep 0.3
+xdotool type "Notiz vor dem Absturz"
+# A few seconds after the last key.
+saved_within 10 notizen.txt "Notiz vor dem Absturz" || fail "the typed note is not on disk"
+killed
+grep -aqF '"Kai"' "$data/telbucha.txt" || fail "the phone book was lost: $(cat -A "$data/telbucha.txt")"
+
 echo "PASS: call metered, logged and saved in $data; a second copy brought the first forward, or"\
-    "said so when it did not answer; SIGTERM saved; two entries stored with quick clicks"
+    "said so when it did not answer; SIGTERM saved; two entries stored with quick clicks;"\
+    "SIGKILL after an entry, a call and typing lost none of them"
