@@ -11,6 +11,7 @@
 #include "tariff/unitlength.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
+#include "ui/monthchart.h"
 #include "ui/notebookview.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
@@ -40,7 +41,7 @@ QStringList rowTexts(const QListWidget &list)
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), saver_(store::DataFiles(dataDirectory)),
-      notebookPause_(new QTimer(this))
+      anrufe_(dataDirectory), monate_(dataDirectory), notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
@@ -50,6 +51,9 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     connectControls();
     ui_.zeit1->start();
     startUp(saver_.load());
+    monthChart_ = ui::installMonthChart(ui_.n4, ui_.mona, [this] {
+        return store::chartMonths(monate_.read(), state_.monatgeb, clock_.now().date());
+    });
     if (const QStringList unreadable = saver_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
 }
@@ -243,6 +247,7 @@ void Telgeb::endCall()
     ui_.button(8)->setCaption(QStringLiteral("Telefonieren"));
     ui_.rahm->hide();
     ui_.notiz0->append(calllog::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
+    logCall();
     state_.gespraech = 0;
     ui_.zeit2->stop();
     state_.meter.stop();
@@ -329,6 +334,11 @@ void Telgeb::clockTick()
     if (state_.zone >= 1 && state_.zone <= 4)
         state_.sek = tariff::sekFuer(now, state_.zone);
     const QString monat = state_.monat;
+    // The closed month goes into the months file before its total is cleared.
+    if (const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date())) {
+        monthsFailure_ = monate_.close(*closing, anrufe_);
+        monthChart_->refresh();
+    }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
     // The first start only settles the month; a new month is worth keeping.
     if (!monat.isEmpty() && state_.monat != monat)
@@ -355,7 +365,11 @@ void Telgeb::meterTick()
 void Telgeb::showAmounts()
 {
     ui_.n3->setText(format::amountText(state_.kosten, QLocale()));
-    ui_.n4->setText(format::amountText(state_.monatgeb, QLocale()));
+    const QString month = format::amountText(state_.monatgeb, QLocale());
+    if (month != ui_.n4->text()) {
+        ui_.n4->setText(month);
+        monthChart_->refresh(); // the current month's bar grows with it
+    }
 }
 
 void Telgeb::infozeigen()
@@ -386,10 +400,49 @@ store::StoredData Telgeb::dataToStore()
     return data;
 }
 
+void Telgeb::logCall()
+{
+    store::CallRecord row;
+    row.beginn = state_.beginn;
+    row.ende = clock_.now();
+    row.dauerS = state_.meter.secondsCounted();
+    row.zone = state_.zone;
+    if (state_.zone == 5) {
+        const countries::Land &land = state_.laender.row(ui_.ausl->currentRow() + 1);
+        row.land = land.name;
+        row.vorwahl = land.vorwahl;
+    }
+    row.einheiten = qRound(state_.kosten / state_.preis);
+    row.sekundenJeEinheit = state_.sek;
+    row.kostenDm = state_.kosten;
+    waitingRows_.append(row);
+    writeWaitingRows();
+    monthChart_->refresh();
+}
+
+void Telgeb::writeWaitingRows()
+{
+    callListFailure_.reset();
+    while (!waitingRows_.isEmpty()) {
+        if ((callListFailure_ = anrufe_.append(waitingRows_.first())))
+            return;
+        waitingRows_.removeFirst();
+    }
+}
+
+QList<store::SaveFailure> Telgeb::allFailures(QList<store::SaveFailure> dataFiles) const
+{
+    for (const auto &failure : {callListFailure_, monthsFailure_})
+        if (failure)
+            dataFiles.append(*failure);
+    return dataFiles;
+}
+
 void Telgeb::autosave()
 {
     if (ended_)
         return;
+    writeWaitingRows();
     notebookPause_->stop();
     lastAutosaveMs_ = clock_.elapsedMs();
     saver_.saveLater(dataToStore());
@@ -399,19 +452,24 @@ void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
 {
     // No dialog in the middle of work: the next occasion tries again, and only saves that keep
     // failing are told, once.
-    if (saveTrouble_.record(failures, clock_.elapsedMs()))
-        dialogs_.notify(this, store::autosaveFailureNote(failures));
+    const QList<store::SaveFailure> all = allFailures(failures);
+    if (saveTrouble_.record(all, clock_.elapsedMs()))
+        dialogs_.notify(this, store::autosaveFailureNote(all));
     emit autosaved(failures);
 }
 
 void Telgeb::saveAll()
 {
     const store::StoredData data = dataToStore();
-    for (auto failures = saver_.saveNow(data); !failures.isEmpty();
-         failures = saver_.saveNow(data)) {
+    const auto save = [&] {
+        writeWaitingRows();
+        return allFailures(saver_.saveNow(data));
+    };
+    for (auto failures = save(); !failures.isEmpty(); failures = save()) {
         if (dialogs_.saveFailed(this, store::failureReport(failures)) ==
             Dialogs::SaveChoice::discard)
             return;
+        monthsFailure_.reset(); // the closed month is written once or not at all
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/telgebui.h"
 
 #include "res/pictures.h"
+#include "ui/codepagefilter.h"
 #include "ui/displaybox.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
@@ -249,6 +250,8 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
     notiz0->setObjectName(QStringLiteral("notiz0"));
     notiz0->setAccessibleName(QStringLiteral("Notizbuch"));
     place(notiz0, 360, 300, 3030, viewHeight);
+    // What the editor shows is what the file can hold.
+    ui::keepTo1252(notiz0);
 
     ausl = makeList(bild15, QStringLiteral("ausl"));
     ausl->setAccessibleName(QStringLiteral("Länder"));
@@ -292,6 +295,7 @@ void TelgebUi::setupPhoneBookControls()
         field->setObjectName(QStringLiteral("tn%1").arg(i));
         field->setAccessibleName(i == 0 ? QStringLiteral("Name") : QStringLiteral("Tel"));
         place(field, 690, i == 0 ? 75 : 375, 2070, 285);
+        ui::keepTo1252(field);
         tn[i] = field;
     }
 

@@ -27,6 +27,8 @@ public:
     // Ends the call: zaehler back to 0, so the next call begins with a full unit.
     void stop();
     int zaehler() const { return zaehler_; }
+    // The whole seconds counted since start(), as the call was metered.
+    qint64 secondsCounted() const { return secondsCounted_; }
 
 private:
     qint64 startMs_ = 0;

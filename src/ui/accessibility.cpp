@@ -148,10 +148,13 @@ public:
         switch (t) {
         case QAccessible::Name:
             return name.isEmpty() ? display()->text() : name;
-        case QAccessible::Description:
-            if (!widget()->accessibleDescription().isEmpty() || name.isEmpty())
-                return widget()->accessibleDescription();
-            return display()->text();
+        case QAccessible::Description: {
+            // A named display is read as its name, then what it shows, then any more it tells.
+            const QString more = widget()->accessibleDescription();
+            if (name.isEmpty())
+                return more;
+            return more.isEmpty() ? display()->text() : display()->text() + u". " + more;
+        }
         case QAccessible::Value:
             return name.isEmpty() ? QString() : display()->text();
         default:

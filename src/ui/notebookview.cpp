@@ -1,5 +1,7 @@
 #include "ui/notebookview.h"
 
+#include "ui/codepagefilter.h"
+
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,7 +90,7 @@ void NotebookView::moveCaretToEnd()
 QString NotebookView::text()
 {
     takeWaitingText();
-    return toPlainText();
+    return rawPlainText(*this);
 }
 
 bool NotebookView::eventFilter(QObject *watched, QEvent *event)

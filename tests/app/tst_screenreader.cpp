@@ -45,7 +45,10 @@ void ScreenReaderTest::amountDisplays()
     w->meterTick();
     QCOMPARE(n3->text(QAccessible::Name), u"Gebühren aktuell"_s);
     QCOMPARE(n3->text(QAccessible::Description), u"0,12 DM"_s);
-    QCOMPARE(n4->text(QAccessible::Description), u"0,12 DM"_s);
+    // The month's total, then the months before it.
+    QVERIFY2(n4->text(QAccessible::Description)
+                 .startsWith(u"0,12 DM. Gebühren je Monat: März 1996 (laufender Monat): 0,12 DM"_s),
+             qPrintable(n4->text(QAccessible::Description)));
     // The countdown keeps its name and gives the seconds when asked.
     QAccessibleInterface *countdown = accessible(w->ui().aseku);
     QCOMPARE(countdown->text(QAccessible::Name), u"Restzeit der Einheit"_s);
