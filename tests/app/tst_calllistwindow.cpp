@@ -1,0 +1,237 @@
+#include "windowfixture.h"
+
+#include "store/calllist.h"
+#include "store/monthhistory.h"
+#include "store/pythoncsv.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file of the data directory as a spreadsheet reads it: header first.
+QList<QStringList> rowsOf(const QTemporaryDir &dir, const QString &name)
+{
+    const auto rows = pythonCsvRows(QDir(dir.path()).filePath(name));
+    if (!rows) {
+        qWarning("python3 could not read %s", qPrintable(name));
+        return {};
+    }
+    return *rows;
+}
+
+// The amount of the notebook's last end line, "0,24 DM" as "0,24".
+QString lastEndLineAmount(const Window &w)
+{
+    static const QRegularExpression endLine(u"Ende: \\d\\d:\\d\\d +(\\S+) DM"_s);
+    QString amount;
+    for (auto match = endLine.globalMatch(w->ui().notiz0->text()); match.hasNext();)
+        amount = match.next().captured(1);
+    return amount;
+}
+
+// A call of the given length, metered a second at a time.
+void call(Window &w, int seconds)
+{
+    press(*w.w, 8);
+    for (int s = 0; s < seconds; ++s) {
+        w.clock.advance(1000);
+        w->meterTick();
+    }
+    press(*w.w, 8);
+}
+
+} // namespace
+
+// The call list and the months file, written by the window as calls end and months close.
+class CallListWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(german()); }
+
+    void aRowForEveryCall_data();
+    void aRowForEveryCall();
+    void aCallRunningAtExitGetsARow();
+    void anUnwritableCallListLosesNoCharge();
+    void aClosedMonthIsAppended_data();
+    void aClosedMonthIsAppended();
+    void aWeekOfCallsAndAChangeOfMonth();
+};
+
+void CallListWindowTest::aRowForEveryCall_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("country"); // row of the country list, -1 for none
+    QTest::addColumn<QStringList>("expected");
+    // Wednesday 6 March 1996, 10:00, 95 seconds.
+    const QString beginn = u"1996-03-06 10:00:00"_s;
+    const QString ende = u"1996-03-06 10:01:35"_s;
+    QTest::newRow("City") << 1 << -1 << QStringList{beginn, ende,   u"95"_s, u"City"_s, {},
+                                                    {},     u"2"_s, u"90"_s, u"0,24"_s};
+    QTest::newRow("Region 50") << 2 << -1
+                               << QStringList{beginn, ende,   u"95"_s, u"Region 50"_s, {},
+                                              {},     u"4"_s, u"26"_s, u"0,48"_s};
+    QTest::newRow("Region 200") << 3 << -1
+                                << QStringList{beginn, ende,   u"95"_s, u"Region 200"_s, {},
+                                               {},     u"8"_s, u"12"_s, u"0,96"_s};
+    QTest::newRow("Fern") << 4 << -1 << QStringList{beginn, ende,   u"95"_s, u"Fern"_s, {},
+                                                    {},     u"8"_s, u"12"_s, u"0,96"_s};
+    QTest::newRow("abroad: Belgien")
+        << 5 << 20 << QStringList{beginn,    ende,    u"95"_s, u"Ausland"_s, u"Belgien"_s,
+                                  u"0032"_s, u"14"_s, u"7"_s,  u"1,68"_s};
+}
+
+void CallListWindowTest::aRowForEveryCall()
+{
+    QFETCH(int, button);
+    QFETCH(int, country);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, button);
+    if (country >= 0) {
+        w->ui().ausl->setCurrentRow(country);
+        w->countryChosen(country);
+    }
+    w->clockTick();
+    call(w, 95);
+
+    const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0),
+             (QStringList{u"Beginn"_s, u"Ende"_s, u"Dauer_s"_s, u"Zone"_s, u"Land"_s, u"Vorwahl"_s,
+                          u"Einheiten"_s, u"Sekunden_je_Einheit"_s, u"Kosten_DM"_s}));
+    QCOMPARE(rows.at(1), expected);
+    QCOMPARE(rows.at(1).last(), lastEndLineAmount(w));
+}
+
+void CallListWindowTest::aCallRunningAtExitGetsARow()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 8);
+    w.clock.advance(30'000);
+    w->meterTick();
+    w->beenden();
+    const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).at(2), u"30"_s);
+    QCOMPARE(rows.at(1).last(), u"0,12"_s);
+}
+
+void CallListWindowTest::anUnwritableCallListLosesNoCharge()
+{
+    QTemporaryDir dir;
+    // A directory where the call list belongs: no row can be appended.
+    QVERIFY(QDir(dir.path()).mkdir(store::CallList::fileName));
+    Window w(dir.path());
+    w->clockTick();
+    call(w, 95);
+    QCOMPARE(w->state().monatgeb, 0.24);
+    QCOMPARE(lastEndLineAmount(w), u"0,24"_s);
+    QVERIFY(w->ui().notiz0->text().contains(u"Start: 06.3.96  10:00"_s));
+    // Nothing interrupts the user during the call or right after it.
+    QVERIFY(w.dialogs.saveProblems.isEmpty());
+    QVERIFY(w.dialogs.informed.isEmpty());
+    QVERIFY(w.dialogs.notes.isEmpty());
+
+    // At the exit it is told like any file that could not be saved; the others are saved.
+    w->beenden();
+    QCOMPARE(w.dialogs.saveProblems.size(), 1);
+    QVERIFY(w.dialogs.saveProblems.first().contains(store::CallList::fileName));
+    QFile notes(QDir(dir.path()).filePath(store::DataFiles::notizen));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QVERIFY(notes.readAll().contains("0,24 DM"));
+}
+
+void CallListWindowTest::aClosedMonthIsAppended_data()
+{
+    QTest::addColumn<QDateTime>("first");
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<QString>("monat");
+    QTest::newRow("December to January")
+        << QDateTime(QDate(1996, 12, 30), QTime(10, 0))
+        << QDateTime(QDate(1997, 1, 2), QTime(10, 0)) << u"1996-12"_s;
+    QTest::newRow("after a pause of months")
+        << QDateTime(QDate(1996, 11, 4), QTime(10, 0)) << QDateTime(QDate(1997, 3, 3), QTime(10, 0))
+        << u"1996-11"_s;
+}
+
+void CallListWindowTest::aClosedMonthIsAppended()
+{
+    QFETCH(QDateTime, first);
+    QFETCH(QDateTime, later);
+    QFETCH(QString, monat);
+    QTemporaryDir dir;
+    {
+        Window w(dir.path());
+        w.clock.wall = first;
+        w->clockTick();
+        call(w, 95);
+        call(w, 5);
+        w->beenden();
+    }
+    Window w(dir.path());
+    w.clock.wall = later;
+    w->clockTick();
+    QCOMPARE(w->state().monatgeb, 0.0);
+    const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0), (QStringList{u"Monat"_s, u"Gebuehren_DM"_s, u"Anrufe"_s}));
+    QCOMPARE(rows.at(1), (QStringList{monat, u"0,36"_s, u"2"_s}));
+}
+
+void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    // From Thursday 28 March 1996 to Wednesday 3 April, two calls a day, Fern.
+    w.clock.wall = QDateTime(QDate(1996, 3, 28), QTime(9, 30));
+    w->clockTick();
+    press(*w.w, 4);
+    double march = 0;
+    int marchCalls = 0;
+    int calls = 0;
+    for (int day = 0; day < 7; ++day) {
+        for (const QTime time : {QTime(9, 30), QTime(20, 15)}) {
+            w.clock.wall = QDateTime(QDate(1996, 3, 28).addDays(day), time);
+            w->clockTick();
+            const double before = w->state().monatgeb;
+            call(w, 60 + 7 * day);
+            ++calls;
+            if (w.clock.wall.date().month() == 3) {
+                march += w->state().monatgeb - before;
+                ++marchCalls;
+            }
+        }
+    }
+    w->beenden();
+
+    const QList<QStringList> callRows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(callRows.size(), calls + 1);
+    double summed = 0;
+    int counted = 0;
+    for (const QStringList &row : callRows.mid(1)) {
+        if (row.at(0).startsWith(u"1996-03"_s)) {
+            summed += QLocale(QLocale::German).toDouble(row.at(8));
+            ++counted;
+        }
+    }
+    QCOMPARE(counted, marchCalls);
+    QCOMPARE(qRound(summed * 100), qRound(march * 100));
+
+    const QList<QStringList> months = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(months.size(), 2);
+    QCOMPARE(months.at(1).at(0), u"1996-03"_s);
+    QCOMPARE(months.at(1).at(1), QLocale(QLocale::German).toString(march, 'f', 2));
+    QCOMPARE(months.at(1).at(2), QString::number(marchCalls));
+}
+
+QTEST_MAIN(CallListWindowTest)
+#include "tst_calllistwindow.moc"
