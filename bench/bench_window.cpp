@@ -7,11 +7,13 @@
 #include "app/dialogs.h"
 #include "app/telgeb.h"
 #include "store/datafiles.h"
+#include "ui/notebookview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -189,6 +191,66 @@ int startUpAndTicks()
     return 0;
 }
 
+// The user-interface thread's part of one autosave with a 1 MB notebook: taking the snapshot and
+// handing it over. The baseline is the bare copy of the text out of the editor.
+int autosaveCost()
+{
+    BenchClock clock;
+    SilentDialogs dialogs;
+    QTemporaryDir full;
+    writeLargeData(full.path());
+    Telgeb w(clock, dialogs, full.path());
+    w.ui().zeit1->stop();
+    w.show();
+    QCoreApplication::processEvents();
+    auto *editor = w.ui().notiz0;
+    editor->moveCaretToEnd();
+    constexpr int runs = 21;
+    std::vector<double> copy, autosave;
+    for (int i = 0; i < runs; ++i) {
+        QTest::keyClick(editor, Qt::Key_A);
+        copy.push_back(microsecondsPerCall(1, [&](int) { (void)editor->toPlainText(); }));
+        autosave.push_back(microsecondsPerCall(1, [&](int) { w.autosave(); }));
+        // Let the background save finish, so each run hands over to an idle saver.
+        QCoreApplication::processEvents();
+    }
+    std::printf("autosave, 1 MB notebook (median of %d), user-interface thread\n", runs);
+    std::printf("  copy of the editor's text  %8.2f ms\n", median(copy) / 1000);
+    std::printf("  autosave()                 %8.2f ms  %.2fx  (goal < 16 ms)\n",
+                median(autosave) / 1000, median(autosave) / median(copy));
+    return 0;
+}
+
+// "Beenden" with a notebook of 10 and of 100 MB: the save grows with the text, no faster.
+int exitScale()
+{
+    BenchClock clock;
+    SilentDialogs dialogs;
+    const auto exitMs = [&](int megabytes) {
+        QTemporaryDir dir;
+        QString notebook;
+        const QString lines = QStringLiteral("Start: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n");
+        notebook.reserve(megabytes * 1'000'000 + lines.size());
+        while (notebook.size() < megabytes * 1'000'000)
+            notebook += lines;
+        Telgeb w(clock, dialogs, dir.path());
+        w.ui().zeit1->stop();
+        w.ui().notiz0->setText(notebook);
+        w.ui().notiz0->moveCaretToEnd();
+        QElapsedTimer timer;
+        timer.start();
+        w.beenden();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    const double ten = exitMs(10);
+    const double hundred = exitMs(100);
+    std::printf("\"Beenden\" with a large notebook\n");
+    std::printf("  10 MB                      %8.1f ms\n", ten);
+    std::printf("  100 MB                     %8.1f ms  %.1fx  (goal about 10x)\n", hundred,
+                hundred / ten);
+    return 0;
+}
+
 int runningCall()
 {
     const SystemClock clock;
@@ -218,5 +280,9 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (argc > 1 && qstrcmp(argv[1], "--call") == 0)
         return runningCall();
+    if (argc > 1 && qstrcmp(argv[1], "--autosave") == 0)
+        return autosaveCost();
+    if (argc > 1 && qstrcmp(argv[1], "--exit") == 0)
+        return exitScale();
     return startUpAndTicks();
 }

@@ -13,4 +13,8 @@ done
 if [ -x "$build/bench/bench_window" ]; then
     echo "== bench_window --call (10 s)"
     "$build/bench/bench_window" --call
+    echo "== bench_window --autosave"
+    "$build/bench/bench_window" --autosave
+    echo "== bench_window --exit (10 and 100 MB)"
+    "$build/bench/bench_window" --exit
 fi
