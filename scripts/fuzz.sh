@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the data-file reader's fuzz target with clang++, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, and runs it for a bounded time.
-#   bash scripts/fuzz.sh              # about a minute
+# Builds the fuzz target of the data files' reading path with clang++, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, and runs it.
+#   bash scripts/fuzz.sh                    # about a minute
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh
-# Inputs that crash are written to build-fuzz/ as crash-*; the seeds in fuzz/corpus/ stay as they
-# are, the inputs found on the way go to build-fuzz/corpus/.
+#   FUZZ_RUNS=1000000 bash scripts/fuzz.sh  # a number of executions instead of a time
+#   FUZZ_JOBS=12 FUZZ_RUNS=1000000 ...      # shared out over parallel processes
+# Inputs that crash are written to build-fuzz/ as crash-*. The inputs found on the way go to
+# build-fuzz/corpus/; those that reach code the kept corpus does not are merged into fuzz/corpus/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,5 +19,23 @@ cmake --build "$build" -j "$(nproc)"
 mkdir -p "$build/corpus"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-"$build/fuzz_reader" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" "$root/fuzz/corpus"
+# Every input is written to real files and saved; on a tmpfs that costs no disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+jobs="${FUZZ_JOBS:-1}"
+if [ -n "${FUZZ_RUNS:-}" ]; then
+    limit=(-runs="$(((FUZZ_RUNS + jobs - 1) / jobs))")
+else
+    limit=(-max_total_time="$seconds")
+fi
+parallel=()
+if [ "$jobs" -gt 1 ]; then
+    # Each job logs to fuzz-<n>.log in the current directory.
+    parallel=(-jobs="$jobs" -workers="$jobs")
+    cd "$build"
+fi
+"$build/fuzz_reader" "${limit[@]}" "${parallel[@]}" -max_len=1048576 -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" \
+    "$root/fuzz/corpus"
+"$build/fuzz_reader" -merge=1 -max_len=1048576 -rss_limit_mb=4096 "$root/fuzz/corpus" "$build/corpus"
