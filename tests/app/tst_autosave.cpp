@@ -2,8 +2,10 @@
 
 #include "store/datafiles.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -61,6 +63,7 @@ private slots:
     void aLongCallIsSavedEveryMinute();
     void nothingChangedNothingWritten();
     void failingSavesAreToldOnceAfterAMinute();
+    void whatYouSeeIsWhatIsStored();
 };
 
 void AutosaveTest::eachOccasionWritesWhatBeendenWould_data()
@@ -220,6 +223,39 @@ void AutosaveTest::failingSavesAreToldOnceAfterAMinute()
     waitForAutosave(spy);
     QCOMPARE(w.dialogs.notes.size(), 1); // told once
     QVERIFY(w.dialogs.saveProblems.isEmpty());
+}
+
+void AutosaveTest::whatYouSeeIsWhatIsStored()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    press(*w.w, 7);
+    // A no-break space typed, and a name the code page cannot hold pasted.
+    QTest::keyClicks(w->ui().notiz0, u"8\u00A0Uhr "_s);
+    QGuiApplication::clipboard()->setText(u"Łódź"_s);
+    w->ui().notiz0->paste();
+    QVERIFY(w->ui().notiz0->text().endsWith(u"8\u00A0Uhr ?ód?"_s));
+    press(*w.w, 6);
+    press(w->ui().bild1);
+    w->ui().tn[0]->setFocus();
+    w->ui().tn[0]->paste();
+    QCOMPARE(w->ui().tn[0]->text(), u"?ód?"_s);
+    w->ui().tn[1]->setText(u"0048 ∑ 42"_s);
+    QCOMPARE(w->ui().tn[1]->text(), u"0048 ? 42"_s);
+    press(w->ui().thinzu);
+    w->beenden();
+
+    const QMap<QString, QByteArray> files = filesIn(dir.path());
+    QVERIFY(files[store::DataFiles::notizen].contains("8\xA0Uhr ?\xF3"
+                                                      "d?"));
+    QCOMPARE(files[store::DataFiles::telbucha], "\"?\xF3"
+                                                "d?\"\r\n"_ba);
+    QCOMPARE(files[store::DataFiles::telbuchb], "\"0048 ? 42\"\r\n"_ba);
+
+    // Read back as it was shown.
+    w.open();
+    QVERIFY(w->ui().notiz0->text().contains(u"8\u00A0Uhr ?ód?"_s));
+    QCOMPARE(w->state().buch.lookup(u"?ód?"_s), std::optional<QString>(u"0048 ? 42"_s));
 }
 
 QTEST_MAIN(AutosaveTest)
