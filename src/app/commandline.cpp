@@ -1,6 +1,8 @@
 #include "app/commandline.h"
 
+#include "store/calllist.h"
 #include "store/datafiles.h"
+#include "store/monthhistory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +26,10 @@ QString contents(const QString &fileName)
         return u"Namen im Telefonbuch"_s;
     if (fileName == DataFiles::telbuchb)
         return u"Nummern im Telefonbuch"_s;
+    if (fileName == store::CallList::fileName)
+        return u"jedes Gespräch, für die Tabellenkalkulation"_s;
+    if (fileName == store::MonthHistory::fileName)
+        return u"die Gebühren jedes abgeschlossenen Monats"_s;
     return {};
 }
 
@@ -35,7 +41,9 @@ QString usage()
                    u"Tarifeinheiten von 1996. Ohne Optionen öffnet es sein Fenster.\n"
                    u"\n"
                    u"Die Daten liegen in %1:\n"_s.arg(store::DataFiles::defaultDirectory());
-    for (const QString &name : store::DataFiles::fileNames())
+    for (const QString &name :
+         store::DataFiles::fileNames() +
+             QStringList{store::CallList::fileName, store::MonthHistory::fileName})
         text += u"  %1  %2\n"_s.arg(name, -12).arg(contents(name));
     text += u"\n"
             u"Optionen:\n"
