@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/phonebook.h"
 #include "store/fileerror.h"
 
 #include <QByteArray>
@@ -29,7 +30,8 @@ struct StoredData
 class DataFiles
 {
 public:
-    static constexpr int maxEntries = 501;
+    // The files hold as many entries as the phone book can.
+    static constexpr int maxEntries = book::PhoneBook::capacity;
     static constexpr int maxBuchletzt = maxEntries - 1;
 
     static inline const QString notizen = QStringLiteral("notizen.txt");
