@@ -40,8 +40,8 @@ QStringList rowTexts(const QListWidget &list)
 } // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
-    : QWidget(parent), clock_(clock), dialogs_(dialogs), saver_(store::DataFiles(dataDirectory)),
-      anrufe_(dataDirectory), monate_(dataDirectory), notebookPause_(new QTimer(this))
+    : QWidget(parent), clock_(clock), dialogs_(dialogs), keeper_(dataDirectory),
+      notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
@@ -50,11 +50,11 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     notebookPause_->setInterval(notebookPauseMs);
     connectControls();
     ui_.zeit1->start();
-    startUp(saver_.load());
+    startUp(keeper_.load());
     monthChart_ = ui::installMonthChart(ui_.n4, ui_.mona, [this] {
-        return store::chartMonths(monate_.read(), state_.monatgeb, clock_.now().date());
+        return keeper_.chartMonths(state_.monatgeb, clock_.now().date());
     });
-    if (const QStringList unreadable = saver_.unreadable(); !unreadable.isEmpty())
+    if (const QStringList unreadable = keeper_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
 }
 
@@ -91,7 +91,7 @@ void Telgeb::connectControls()
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
-    connect(&saver_, &store::AutoSaver::saved, this, &Telgeb::autosaveDone);
+    connect(&keeper_, &DataKeeper::saved, this, &Telgeb::autosaveDone);
 }
 
 void Telgeb::startUp(const store::StoredData &stored)
@@ -336,7 +336,7 @@ void Telgeb::clockTick()
     const QString monat = state_.monat;
     // The closed month goes into the months file before its total is cleared.
     if (const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date())) {
-        monthsFailure_ = monate_.close(*closing, anrufe_);
+        keeper_.closeMonth(*closing);
         monthChart_->refresh();
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
@@ -415,61 +415,36 @@ void Telgeb::logCall()
     row.einheiten = qRound(state_.kosten / state_.preis);
     row.sekundenJeEinheit = state_.sek;
     row.kostenDm = state_.kosten;
-    waitingRows_.append(row);
-    writeWaitingRows();
+    keeper_.logCall(row);
     monthChart_->refresh();
-}
-
-void Telgeb::writeWaitingRows()
-{
-    callListFailure_.reset();
-    while (!waitingRows_.isEmpty()) {
-        if ((callListFailure_ = anrufe_.append(waitingRows_.first())))
-            return;
-        waitingRows_.removeFirst();
-    }
-}
-
-QList<store::SaveFailure> Telgeb::allFailures(QList<store::SaveFailure> dataFiles) const
-{
-    for (const auto &failure : {callListFailure_, monthsFailure_})
-        if (failure)
-            dataFiles.append(*failure);
-    return dataFiles;
 }
 
 void Telgeb::autosave()
 {
     if (ended_)
         return;
-    writeWaitingRows();
     notebookPause_->stop();
     lastAutosaveMs_ = clock_.elapsedMs();
-    saver_.saveLater(dataToStore());
+    keeper_.saveLater(dataToStore());
 }
 
 void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
 {
     // No dialog in the middle of work: the next occasion tries again, and only saves that keep
     // failing are told, once.
-    const QList<store::SaveFailure> all = allFailures(failures);
-    if (saveTrouble_.record(all, clock_.elapsedMs()))
-        dialogs_.notify(this, store::autosaveFailureNote(all));
+    if (saveTrouble_.record(failures, clock_.elapsedMs()))
+        dialogs_.notify(this, store::autosaveFailureNote(failures));
     emit autosaved(failures);
 }
 
 void Telgeb::saveAll()
 {
     const store::StoredData data = dataToStore();
-    const auto save = [&] {
-        writeWaitingRows();
-        return allFailures(saver_.saveNow(data));
-    };
-    for (auto failures = save(); !failures.isEmpty(); failures = save()) {
+    for (auto failures = keeper_.saveNow(data); !failures.isEmpty();
+         failures = keeper_.saveNow(data)) {
         if (dialogs_.saveFailed(this, store::failureReport(failures)) ==
             Dialogs::SaveChoice::discard)
             return;
-        monthsFailure_.reset(); // the closed month is written once or not at all
     }
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "app/datakeeper.h"
 #include "app/telgebui.h"
 #include "book/phonebook.h"
 #include "countries/countrytable.h"
-#include "store/autosaver.h"
-#include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/failurenotice.h"
-#include "store/monthhistory.h"
 #include "tariff/meter.h"
 
 #include <QDateTime>
@@ -105,22 +103,13 @@ private:
     void endCall();
     void saveAll();
     void autosaveDone(const QList<store::SaveFailure> &failures);
-    // The call list and the months file are appended to, never saved whole: a row that could
-    // not be written waits for the next occasion.
     void logCall();
-    void writeWaitingRows();
-    QList<store::SaveFailure> allFailures(QList<store::SaveFailure> dataFiles) const;
     store::StoredData dataToStore();
 
     const Clock &clock_;
     Dialogs &dialogs_;
-    store::AutoSaver saver_;
+    DataKeeper keeper_;
     store::FailureNotice saveTrouble_;
-    store::CallList anrufe_;
-    store::MonthHistory monate_;
-    QList<store::CallRecord> waitingRows_;
-    std::optional<store::SaveFailure> callListFailure_;
-    std::optional<store::SaveFailure> monthsFailure_;
     ui::MonthChartHover *monthChart_ = nullptr;
     QTimer *notebookPause_ = nullptr; // after the last change of the notebook
     qint64 lastAutosaveMs_ = 0;
