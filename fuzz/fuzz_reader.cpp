@@ -224,8 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(phoneBook.size() == read.buchletzt + 1, "the phone book lost entries");
     const QString name = input.typed.left(input.typed.size() / 2);
     const QString number = input.typed.mid(input.typed.size() / 2);
-    if (phoneBook.add(name, number))
+    if (phoneBook.add(name, number)) {
         require(phoneBook.lookup(name) == number, "the entry just added is not found");
+        // Removing a name takes the entry entered last, the one just added.
+        require(phoneBook.remove(name) && phoneBook.buchnamen() == read.buchnamen &&
+                    phoneBook.buchnummern() == read.buchnummern,
+                "removing the entry just added left another book");
+        phoneBook.add(name, number);
+    }
     require(phoneBook.size() <= book::PhoneBook::capacity, "the phone book outgrew its capacity");
     QStringList sorted = book::sortedNames(phoneBook.buchnamen());
     QStringList unsorted = phoneBook.buchnamen();
