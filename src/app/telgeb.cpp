@@ -262,7 +262,8 @@ void Telgeb::logoClicked()
 
 void Telgeb::countryChosen(int row)
 {
-    const countries::Land &land = state_.laender.row(row + 1);
+    state_.land = row + 1;
+    const countries::Land &land = state_.laender.row(state_.land);
     ui_.n2->setText(land.vorwahl);
     state_.sek = countries::selectedSek(land, clock_.now());
 }
@@ -408,7 +409,7 @@ void Telgeb::logCall()
     row.dauerS = state_.meter.secondsCounted();
     row.zone = state_.zone;
     if (state_.zone == 5) {
-        const countries::Land &land = state_.laender.row(ui_.ausl->currentRow() + 1);
+        const countries::Land &land = state_.laender.row(state_.land);
         row.land = land.name;
         row.vorwahl = land.vorwahl;
     }

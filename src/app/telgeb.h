@@ -29,6 +29,7 @@ struct TelgebState
 {
     double preis = 0.0;
     int zone = 1;
+    int land = 0; // the row of the chosen country, 0 for none
     int sek = 0;
     int gespraech = 0;
     QDateTime beginn;

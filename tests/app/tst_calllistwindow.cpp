@@ -95,8 +95,10 @@ void CallListWindowTest::aRowForEveryCall()
     w->clockTick();
     press(*w.w, button);
     if (country >= 0) {
-        w->ui().ausl->setCurrentRow(country);
-        w->countryChosen(country);
+        QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
+                          w->ui().ausl->visualItemRect(w->ui().ausl->item(country)).center());
+        // The highlight moved on afterwards picks nothing.
+        w->ui().ausl->setCurrentRow(country + 1);
     }
     w->clockTick();
     call(w, 95);
