@@ -92,3 +92,12 @@ std::optional<int> handleCommandLine(const QStringList &arguments)
     }
     return std::nullopt;
 }
+
+bool onlyAsksForHelp(int argc, const char *const *argv)
+{
+    const QList<QByteArrayView> answered{"-h", "--help", "-v", "--version"};
+    for (int i = 1; i < argc; ++i)
+        if (!answered.contains(QByteArrayView(argv[i])))
+            return false;
+    return argc > 1;
+}

@@ -11,3 +11,7 @@
 // Answers `arguments` (QCoreApplication::arguments(), the program's name first). Returns the exit
 // status when the program is to end now, std::nullopt when it is to start as usual.
 std::optional<int> handleCommandLine(const QStringList &arguments);
+
+// Whether the arguments ask for nothing but --help or --version, which are answered before any
+// connection to the window system: they work without a display too.
+bool onlyAsksForHelp(int argc, const char *const *argv);

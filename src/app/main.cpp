@@ -14,10 +14,15 @@
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("wendrak"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
+    if (onlyAsksForHelp(argc, argv)) {
+        const QCoreApplication answer(argc, argv);
+        return handleCommandLine(QCoreApplication::arguments()).value_or(0);
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("wendrak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
-    QApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
     if (const auto status = handleCommandLine(QCoreApplication::arguments()))
         return *status;

@@ -68,6 +68,15 @@ for arguments in "${cases[@]}"; do
 done
 [ ! -e "$XDG_DATA_HOME" ] || fail "a run made $XDG_DATA_HOME"
 
+# Without any display, as over ssh, the help and the version still answer.
+for arguments in --help --version; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$binary" "$arguments" \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || fail "wendrak $arguments without a display exits with $status: $(cat "$work/err")"
+    [ -s "$work/out" ] || fail "wendrak $arguments without a display prints nothing"
+done
+
 # The same on data that is there: nothing is read into a window, written, locked or touched.
 mkdir -p "$directory"
 printf 'Notizbuch\r\n' >"$directory/notizen.txt"
