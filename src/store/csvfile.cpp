@@ -1,5 +1,6 @@
 #include "store/csvfile.h"
 
+#include "store/datadirectory.h"
 #include "store/fileerror.h"
 
 #include <QDir>
@@ -130,37 +131,6 @@ QByteArray readAll(int fd, qint64 size)
     }
     bytes.truncate(done);
     return bytes;
-}
-
-// Writes all of bytes to fd; the errno of a failed write, else 0.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
-// Makes a new directory entry last through a crash.
-void syncDirectory(const QString &directory)
-{
-    const int fd =
-        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The directory that holds the data files and the lock. It is made in one place, here.
@@ -12,6 +13,10 @@ bool makeDirectory(const QString &directory);
 // Verzeichnis /x/y kann nicht beschrieben werden (Keine Berechtigung)"); empty when the directory
 // is not what stops it.
 QString directoryProblem(const QString &directory);
+
+// Writes all of bytes to the open file fd, going on after interruptions; 0, or the errno of the
+// write that failed.
+int writeAll(int fd, const QByteArray &bytes);
 
 // Makes the renames done in directory durable; a directory that cannot be synced is left as is.
 void syncDirectory(const QString &directory);

@@ -107,25 +107,6 @@ FileRead readFile(const QString &path)
     return {FileRead::State::read, std::move(bytes)};
 }
 
-// 0, or the errno of the first write that failed.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
 const QString cannotCreate = QStringLiteral("Die Datei konnte nicht angelegt werden: ");
 const QString cannotWrite = QStringLiteral("Die Datei konnte nicht geschrieben werden: ");
 const QString cannotReplace = QStringLiteral("Die Datei konnte nicht ersetzt werden: ");

@@ -70,7 +70,7 @@ if [ -f "$desktop" ]; then
 
     if command -v desktop-file-validate >/dev/null; then
         # Debian 12's validator (0.26) predates SingleMainWindow of the desktop entry
-        # specification 1.5 and calls it an error; any other error fails.
+        # version 1.5 of the format and calls it an error; any other error fails.
         echo "desktop-file-validate $desktop:"
         report=$(desktop-file-validate "$desktop" 2>&1) || true
         grep -v 'key "SingleMainWindow"' <<<"$report" || true
