@@ -90,6 +90,8 @@ void Telgeb::connectControls()
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
+    // Typing, pasting and the log lines change the notebook; setting its text does not.
+    connect(ui_.notiz0, &ui::NotebookView::edited, notebookPause_, qOverload<>(&QTimer::start));
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
     connect(&keeper_, &DataKeeper::saved, this, &Telgeb::autosaveDone);
 }
@@ -124,8 +126,6 @@ void Telgeb::startUp(const store::StoredData &stored)
     // The stored text and its preparation go into the editor in one step.
     ui_.notiz0->setText(notebook::toEditorText(notebook::prepared(state_.notiztext)));
     ui_.notiz0->setFocus();
-    // Typing, pasting and the log lines are all changes of the document.
-    connect(ui_.notiz0, &ui::NotebookView::edited, notebookPause_, qOverload<>(&QTimer::start));
 
     ui_.ausl->addItems(state_.laender.names());
 
