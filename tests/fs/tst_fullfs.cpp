@@ -3,6 +3,7 @@
 // no mount. Afterwards every file is the old one or the whole new one, no temporary file is left,
 // and each file that could not be written is named with its reason.
 
+#include "childprocess.h"
 #include "store/datafiles.h"
 
 #include <QDataStream>
@@ -210,44 +211,19 @@ Outcome onFullTmpfs(const QString &mountPoint, qint64 freePages, bool readOnly,
 
 Outcome inChild(const std::function<Outcome()> &work)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {systemError("pipe"), {}, {}, {}};
-    const pid_t child = fork();
-    if (child < 0)
-        return {systemError("fork"), {}, {}, {}};
-    if (child == 0) {
-        ::close(fds[0]);
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << work();
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                ::write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0)
-                _exit(1);
-            done += n;
-        }
-        _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {u"the child process failed"_s, {}, {}, {}};
+    QString failure;
+    const auto bytes = bytesFromChild(
+        [&] {
+            QByteArray out;
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            stream << work();
+            return out;
+        },
+        failure);
+    if (!bytes)
+        return {failure, {}, {}, {}};
     Outcome outcome;
-    QDataStream in(bytes);
+    QDataStream in(*bytes);
     in >> outcome;
     return outcome;
 }

@@ -1,4 +1,5 @@
 #include "call/calllog.h"
+#include "childprocess.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
 #include "store/fileerror.h"
@@ -61,34 +62,11 @@ CallRecord abroad(const QString &beginn, const QString &land, const QString &vor
 // when the child could not set up what work needs.
 QString inChild(const std::function<QString()> &work)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return u"skip: no pipe"_s;
-    const pid_t child = ::fork();
-    if (child < 0)
-        return u"skip: no fork"_s;
-    if (child == 0) {
-        ::close(fds[0]);
-        const QByteArray text = work().toUtf8();
-        const bool written = ::write(fds[1], text.constData(), size_t(text.size())) == text.size();
-        _exit(written ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return u"the child process failed"_s;
-    return QString::fromUtf8(text);
+    QString failure;
+    const auto text = bytesFromChild([&] { return work().toUtf8(); }, failure);
+    if (!text)
+        return failure.startsWith(u"the child") ? failure : u"skip: "_s + failure;
+    return QString::fromUtf8(*text);
 }
 
 bool writeProcFile(const char *path, const QByteArray &text)
