@@ -3,7 +3,7 @@
 // looked at the whole document on each keystroke would grow with the notebook, one that looks
 // only at the change stays near 1x.
 
-#include "ui/codepagefilter.h"
+#include "widgets/codepagefilter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,7 +36,7 @@ std::unique_ptr<QPlainTextEdit> editor(const QString &text, bool filtered)
     edit->resize(300, 220);
     edit->setPlainText(text);
     if (filtered)
-        ui::keepTo1252(edit.get());
+        widgets::keepTo1252(edit.get());
     edit->moveCursor(QTextCursor::End);
     return edit;
 }

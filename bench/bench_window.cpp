@@ -7,7 +7,7 @@
 #include "app/dialogs.h"
 #include "app/telgeb.h"
 #include "store/datafiles.h"
-#include "ui/notebookview.h"
+#include "widgets/notebookview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -34,7 +34,7 @@ void DataKeeper::closeMonth(const store::ClosedMonth &closed)
     monthsFailure_ = monate_.close(closed, anrufe_);
 }
 
-QList<store::MonthBar> DataKeeper::chartMonths(double monatgeb, QDate today) const
+QList<account::MonthBar> DataKeeper::chartMonths(double monatgeb, QDate today) const
 {
     return store::chartMonths(monate_.read(), monatgeb, today);
 }

@@ -34,7 +34,7 @@ public:
     void closeMonth(const store::ClosedMonth &closed);
 
     // The bars of the month chart: the closed months and the current one.
-    QList<store::MonthBar> chartMonths(double monatgeb, QDate today) const;
+    QList<account::MonthBar> chartMonths(double monatgeb, QDate today) const;
 
 signals:
     // A save in the background is done, with every file that failed.

@@ -11,14 +11,14 @@
 #include "tariff/unitlength.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
-#include "ui/monthchart.h"
-#include "ui/notebookview.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
 #include "ui/windowplacement.h"
+#include "widgets/monthchart.h"
+#include "widgets/notebookview.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -51,7 +51,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     connectControls();
     ui_.zeit1->start();
     startUp(keeper_.load());
-    monthChart_ = ui::installMonthChart(ui_.n4, ui_.mona, [this] {
+    monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
         return keeper_.chartMonths(state_.monatgeb, clock_.now().date());
     });
     if (const QStringList unreadable = keeper_.unreadable(); !unreadable.isEmpty())
@@ -91,7 +91,8 @@ void Telgeb::connectControls()
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
     // Typing, pasting and the log lines change the notebook; setting its text does not.
-    connect(ui_.notiz0, &ui::NotebookView::edited, notebookPause_, qOverload<>(&QTimer::start));
+    connect(ui_.notiz0, &widgets::NotebookView::edited, notebookPause_,
+            qOverload<>(&QTimer::start));
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
     connect(&keeper_, &DataKeeper::saved, this, &Telgeb::autosaveDone);
 }

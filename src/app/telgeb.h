@@ -16,7 +16,7 @@
 class Clock;
 class Dialogs;
 
-namespace ui {
+namespace widgets {
 class MonthChartHover;
 }
 
@@ -111,7 +111,7 @@ private:
     Dialogs &dialogs_;
     DataKeeper keeper_;
     store::FailureNotice saveTrouble_;
-    ui::MonthChartHover *monthChart_ = nullptr;
+    widgets::MonthChartHover *monthChart_ = nullptr;
     QTimer *notebookPause_ = nullptr; // after the last change of the notebook
     qint64 lastAutosaveMs_ = 0;
     TelgebUi ui_;

@@ -1,16 +1,16 @@
 #include "app/telgebui.h"
 
 #include "res/pictures.h"
-#include "ui/codepagefilter.h"
 #include "ui/displaybox.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
-#include "ui/notebookview.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 #include "ui/twips.h"
+#include "widgets/codepagefilter.h"
+#include "widgets/notebookview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -246,12 +246,12 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
     setupPhoneBookControls();
 
     const QFont font = ui::font(ui::FontSize::small, ui::Weight::bold);
-    notiz0 = new ui::NotebookView(bild15, font);
+    notiz0 = new widgets::NotebookView(bild15, font);
     notiz0->setObjectName(QStringLiteral("notiz0"));
     notiz0->setAccessibleName(QStringLiteral("Notizbuch"));
     place(notiz0, 360, 300, 3030, viewHeight);
     // What the editor shows is what the file can hold.
-    ui::keepTo1252(notiz0);
+    widgets::keepTo1252(notiz0);
 
     ausl = makeList(bild15, QStringLiteral("ausl"));
     ausl->setAccessibleName(QStringLiteral("Länder"));
@@ -295,7 +295,7 @@ void TelgebUi::setupPhoneBookControls()
         field->setObjectName(QStringLiteral("tn%1").arg(i));
         field->setAccessibleName(i == 0 ? QStringLiteral("Name") : QStringLiteral("Tel"));
         place(field, 690, i == 0 ? 75 : 375, 2070, 285);
-        ui::keepTo1252(field);
+        widgets::keepTo1252(field);
         tn[i] = field;
     }
 

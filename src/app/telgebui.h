@@ -13,13 +13,16 @@ class QWidget;
 namespace ui {
 class DisplayBox;
 class Lamp;
-class NotebookView;
 class Panel;
 class Picture;
 class PictureButton;
 class TextDisplay;
 class TextField;
 } // namespace ui
+
+namespace widgets {
+class NotebookView;
+} // namespace widgets
 
 // The controls of the main window, named as in its design, and their layout in twips. The
 // window keeps the state and the handlers; this holds no state of its own.
@@ -49,7 +52,7 @@ struct TelgebUi
     ui::Panel *bild15 = nullptr;
     ui::TextField *notiz2 = nullptr; // welcome text
     QListWidget *ausl = nullptr;     // countries
-    ui::NotebookView *notiz0 = nullptr;
+    widgets::NotebookView *notiz0 = nullptr;
     ui::Panel *bild3 = nullptr; // entry panel
     std::array<QLineEdit *, 2> tn{};
     ui::PictureButton *tweg = nullptr;

@@ -73,7 +73,7 @@ QList<MonthTotal> MonthHistory::read() const
     return totals;
 }
 
-QList<MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today)
+QList<account::MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today)
 {
     const std::pair current(today.year(), today.month());
     std::map<std::pair<int, int>, double> closed;
@@ -82,7 +82,7 @@ QList<MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, Q
         if (key < current)
             closed[key] = total.gebuehrenDm;
     }
-    QList<MonthBar> bars;
+    QList<account::MonthBar> bars;
     auto from = closed.cbegin();
     std::advance(from, std::max<qsizetype>(0, qsizetype(closed.size()) - chartedClosedMonths));
     for (auto it = from; it != closed.cend(); ++it)

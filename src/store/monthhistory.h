@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/monthbar.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/monthaccount.h"
@@ -25,17 +26,6 @@ struct MonthTotal
     QString monat() const;
 
     friend bool operator==(const MonthTotal &, const MonthTotal &) = default;
-};
-
-// One bar of the month chart.
-struct MonthBar
-{
-    int year = 0;
-    int month = 0;
-    double dm = 0.0;
-    bool current = false; // the month still running
-
-    friend bool operator==(const MonthBar &, const MonthBar &) = default;
 };
 
 // The months file monate.csv beside the call list, in its format: one row per closed month,
@@ -67,6 +57,7 @@ private:
 // The chart's bars, oldest first: the latest twelve months of the history before today's
 // month, then today's month with monatgeb. A month found twice counts with its later row; months
 // without a row (the program was not used) have no bar.
-QList<MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today);
+QList<account::MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb,
+                                     QDate today);
 
 } // namespace store

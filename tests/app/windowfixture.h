@@ -5,11 +5,11 @@
 #include "app/telgeb.h"
 #include "info/infowindow.h"
 #include "ui/displaybox.h"
-#include "ui/notebookview.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
+#include "widgets/notebookview.h"
 
 #include <QApplication>
 #include <QDateTime>

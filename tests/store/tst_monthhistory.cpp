@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace store;
+using account::MonthBar;
 using namespace Qt::StringLiterals;
 
 namespace store {
@@ -21,6 +22,9 @@ char *toString(const MonthTotal &total)
 {
     return qstrdup(MonthHistory::rowOf(total).trimmed().toUtf8().constData());
 }
+} // namespace store
+
+namespace account {
 char *toString(const MonthBar &bar)
 {
     return qstrdup(QStringLiteral("%1-%2 %3%4")
@@ -31,7 +35,7 @@ char *toString(const MonthBar &bar)
                        .toUtf8()
                        .constData());
 }
-} // namespace store
+} // namespace account
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ui/notebookview.h"
+#include "widgets/notebookview.h"
 
-#include "ui/codepagefilter.h"
+#include "widgets/codepagefilter.h"
 
 #include <QEvent>
 #include <QTextBlock>
@@ -8,13 +8,13 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
-TextField::Look notebookLook()
+ui::TextField::Look notebookLook()
 {
-    TextField::Look look;
+    ui::TextField::Look look;
     look.scrollBar = true;
     return look;
 }
@@ -22,7 +22,7 @@ TextField::Look notebookLook()
 } // namespace
 
 NotebookView::NotebookView(QWidget *parent, const QFont &font)
-    : TextField(parent, QStringLiteral("notiz"), font, notebookLook())
+    : ui::TextField(parent, QStringLiteral("notiz"), font, notebookLook())
 {
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!filling_)
@@ -116,4 +116,4 @@ bool NotebookView::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-} // namespace ui
+} // namespace widgets

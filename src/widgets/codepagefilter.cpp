@@ -1,4 +1,4 @@
-#include "ui/codepagefilter.h"
+#include "widgets/codepagefilter.h"
 
 #include "format/codepage.h"
 
@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -158,4 +158,4 @@ void keepTo1252(QLineEdit *edit)
         edit->setText(held);
 }
 
-} // namespace ui
+} // namespace widgets

@@ -7,7 +7,7 @@ class QPlainTextEdit;
 
 // Text fields that hold only what the data files' code page can: what the editor shows is what
 // the file will hold.
-namespace ui {
+namespace widgets {
 
 // The editor's whole text as it will be stored: lines end in '\n', no-break spaces stay (unlike
 // toPlainText, which turns them into plain spaces).
@@ -25,4 +25,4 @@ void keepTo1252(QPlainTextEdit *edit);
 // does.
 void keepTo1252(QLineEdit *edit);
 
-} // namespace ui
+} // namespace widgets

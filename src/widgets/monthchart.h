@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/monthhistory.h"
+#include "account/monthbar.h"
 
 #include <QImage>
 #include <QList>
@@ -15,7 +15,7 @@
 
 class QPainter;
 
-namespace ui {
+namespace widgets {
 
 // The bar chart of the months' charges: a bar for each month, oldest on the left, its amount
 // above it and its month below, in the window's colours. Amounts use the locale's decimal
@@ -23,7 +23,7 @@ namespace ui {
 class MonthChart
 {
 public:
-    explicit MonthChart(QList<store::MonthBar> bars, const QLocale &locale = QLocale());
+    explicit MonthChart(QList<account::MonthBar> bars, const QLocale &locale = QLocale());
 
     QSize size() const { return size_; }
     // The white bar of bars()[index], in the chart's pixels; empty for an amount of 0.
@@ -38,7 +38,7 @@ public:
     // Dezember 2026 (laufender Monat): 0,48 DM".
     QString description() const;
 
-    const QList<store::MonthBar> &bars() const { return bars_; }
+    const QList<account::MonthBar> &bars() const { return bars_; }
 
     // The tallest bar, in pixels.
     static constexpr int plotHeight = 80;
@@ -46,7 +46,7 @@ public:
 private:
     QRect columnRect(qsizetype index) const;
 
-    QList<store::MonthBar> bars_;
+    QList<account::MonthBar> bars_;
     QLocale locale_;
     double highest_ = 0.0;
     QSize size_;
@@ -75,7 +75,7 @@ class MonthChartHover : public QObject
 {
     Q_OBJECT
 public:
-    using Figures = std::function<QList<store::MonthBar>()>;
+    using Figures = std::function<QList<account::MonthBar>()>;
 
     MonthChartHover(const QList<QWidget *> &widgets, Figures figures,
                     const QLocale &locale = QLocale());
@@ -101,4 +101,4 @@ private:
 // The chart on the month's charges (n4) and the since-date (mona). Owned by n4.
 MonthChartHover *installMonthChart(QWidget *n4, QWidget *mona, MonthChartHover::Figures figures);
 
-} // namespace ui
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "ui/notebookview.h"
+#include "widgets/notebookview.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,7 +18,7 @@ private slots:
 
 namespace {
 
-const QString large = QString(ui::NotebookView::largeText, u'x') + u"\n"_s;
+const QString large = QString(widgets::NotebookView::largeText, u'x') + u"\n"_s;
 
 } // namespace
 
@@ -38,7 +38,7 @@ void NotebookViewTest::everyOperationTakesTheWaitingText()
     QFETCH(QString, operation);
     QFETCH(QString, expected);
     QWidget window;
-    auto *view = new ui::NotebookView(&window, QApplication::font());
+    auto *view = new widgets::NotebookView(&window, QApplication::font());
     view->setText(large);
     QVERIFY(view->toPlainText().isEmpty()); // still waiting
 
@@ -58,7 +58,7 @@ void NotebookViewTest::everyOperationTakesTheWaitingText()
 void NotebookViewTest::theFirstFrameFillsIt()
 {
     QWidget window;
-    auto *view = new ui::NotebookView(&window, QApplication::font());
+    auto *view = new widgets::NotebookView(&window, QApplication::font());
     view->setText(large);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

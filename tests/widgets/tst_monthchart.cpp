@@ -1,5 +1,6 @@
+#include "store/monthhistory.h"
 #include "ui/look.h"
-#include "ui/monthchart.h"
+#include "widgets/monthchart.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using store::MonthBar;
+using account::MonthBar;
 
 namespace {
 
@@ -70,7 +71,7 @@ private slots:
 
 void MonthChartTest::renderedChartInTheBuildTree()
 {
-    const ui::MonthChart chart(aYear(), german);
+    const widgets::MonthChart chart(aYear(), german);
     const QImage image = chart.render();
 
     QCOMPARE(image.size(), chart.size());
@@ -96,7 +97,7 @@ void MonthChartTest::renderedChartInTheBuildTree()
 void MonthChartTest::barsFollowTheAmounts()
 {
     const QList<MonthBar> bars = aYear();
-    const ui::MonthChart chart(bars, german);
+    const widgets::MonthChart chart(bars, german);
     const QImage image = chart.render();
 
     QList<int> heights;
@@ -104,7 +105,7 @@ void MonthChartTest::barsFollowTheAmounts()
         heights.append(standingHeight(image, chart.barRect(i).center().x(), chart.baseline()));
 
     // 12,36 DM in February is the tallest and fills the plot; the empty January has none.
-    QCOMPARE(heights.at(2), ui::MonthChart::plotHeight);
+    QCOMPARE(heights.at(2), widgets::MonthChart::plotHeight);
     QCOMPARE(heights.at(1), 0);
     QCOMPARE(chart.barRect(1).height(), 0);
     // A few cents still show.
@@ -148,13 +149,13 @@ void MonthChartTest::description()
     QFETCH(QList<MonthBar>, bars);
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
-    QCOMPARE(ui::MonthChart(bars, locale).description(), text);
+    QCOMPARE(widgets::MonthChart(bars, locale).description(), text);
 }
 
 void MonthChartTest::withoutHistoryTheCurrentMonthAlone()
 {
     const QList<MonthBar> bars = store::chartMonths({}, 0.36, QDate(2026, 12, 23));
-    const ui::MonthChart chart(bars, german);
+    const widgets::MonthChart chart(bars, german);
 
     QCOMPARE(chart.description(), u"Gebühren je Monat: Dezember 2026 (laufender Monat): 0,36 DM"_s);
     const QImage image = chart.render();
@@ -163,12 +164,12 @@ void MonthChartTest::withoutHistoryTheCurrentMonthAlone()
                            .filePath(QStringLiteral("monthchart-current.png"))));
     // One bar, as tall as the plot, and room for the title.
     QCOMPARE(standingHeight(image, chart.barRect(0).center().x(), chart.baseline()),
-             ui::MonthChart::plotHeight);
+             widgets::MonthChart::plotHeight);
     QVERIFY(image.width() > 100);
 
     // No figures at all still give a chart.
-    QCOMPARE(ui::MonthChart({}, german).description(), u"Gebühren je Monat: "_s);
-    QVERIFY(!ui::MonthChart({}, german).render().isNull());
+    QCOMPARE(widgets::MonthChart({}, german).description(), u"Gebühren je Monat: "_s);
+    QVERIFY(!widgets::MonthChart({}, german).render().isNull());
 }
 
 void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
@@ -184,11 +185,11 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
 
     QList<MonthBar> figures = store::chartMonths({}, 0.48, QDate(2026, 12, 23));
     int asked = 0;
-    ui::MonthChartHover *hover = ui::installMonthChart(n4, mona, [&] {
+    widgets::MonthChartHover *hover = widgets::installMonthChart(n4, mona, [&] {
         ++asked;
         return figures;
     });
-    const QString first = ui::MonthChart(figures).description();
+    const QString first = widgets::MonthChart(figures).description();
     QCOMPARE(asked, 1);
     QCOMPARE(accessibleDescription(n4), first);
     QCOMPARE(accessibleDescription(mona), first);
@@ -199,8 +200,8 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
     ::hover(n4);
     QCOMPARE(asked, 2);
     QVERIFY(hover->tip()->isVisible());
-    QCOMPARE(hover->tip()->size(), ui::MonthChart(figures).size());
-    const QString second = ui::MonthChart(figures).description();
+    QCOMPARE(hover->tip()->size(), widgets::MonthChart(figures).size());
+    const QString second = widgets::MonthChart(figures).description();
     QCOMPARE(accessibleDescription(n4), second);
     QCOMPARE(accessibleDescription(mona), second);
     QCOMPARE(hover->tip()->accessibleDescription(), second);
@@ -221,7 +222,7 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
     // The window asks for fresh descriptions, e.g. after the month check.
     figures = {{2026, 11, 12.36, false}, {2026, 12, 0.12, true}};
     hover->refresh();
-    QCOMPARE(accessibleDescription(mona), ui::MonthChart(figures).description());
+    QCOMPARE(accessibleDescription(mona), widgets::MonthChart(figures).description());
 }
 
 void MonthChartTest::tipStaysOnTheScreen()
@@ -230,7 +231,7 @@ void MonthChartTest::tipStaysOnTheScreen()
     auto *n4 = new QLabel(u"0,48 DM"_s, &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ui::MonthChartHover hover({n4}, [] { return QList<MonthBar>(aYear()); });
+    widgets::MonthChartHover hover({n4}, [] { return QList<MonthBar>(aYear()); });
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const QPoint corner : {screen.topLeft(), screen.topRight(), screen.bottomLeft(),

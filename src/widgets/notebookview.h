@@ -4,12 +4,12 @@
 
 #include <optional>
 
-namespace ui {
+namespace widgets {
 
 // The notebook's editor. A large text is laid out only after the window's first frame, when the
 // welcome text still covers it; every operation here, and every key, click, drop or focus that
 // reaches the editor, takes the waiting text in first, so nothing can miss it.
-class NotebookView : public TextField
+class NotebookView : public ui::TextField
 {
     Q_OBJECT
 public:
@@ -44,4 +44,4 @@ private:
     bool filling_ = false;
 };
 
-} // namespace ui
+} // namespace widgets

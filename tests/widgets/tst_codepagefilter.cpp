@@ -1,4 +1,4 @@
-#include "ui/codepagefilter.h"
+#include "widgets/codepagefilter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -117,11 +117,11 @@ void CodePageFilterTest::entersAsStored()
     if (field == Field::notebook) {
         widget = std::make_unique<QPlainTextEdit>();
         notebook = static_cast<QPlainTextEdit *>(widget.get());
-        ui::keepTo1252(notebook);
+        widgets::keepTo1252(notebook);
     } else {
         widget = std::make_unique<QLineEdit>();
         line = static_cast<QLineEdit *>(widget.get());
-        ui::keepTo1252(line);
+        widgets::keepTo1252(line);
     }
     widget->resize(300, 200);
     widget->show();
@@ -152,7 +152,7 @@ void CodePageFilterTest::entersAsStored()
         break;
     }
 
-    const QString shown = notebook ? ui::rawPlainText(*notebook) : line->text();
+    const QString shown = notebook ? widgets::rawPlainText(*notebook) : line->text();
     QCOMPARE(shown, u"?ód?"_s);
     if (entry != Entry::setByProgram && entry != Entry::dropped) {
         const int caret = notebook ? notebook->textCursor().position() : line->cursorPosition();
@@ -163,7 +163,7 @@ void CodePageFilterTest::entersAsStored()
 void CodePageFilterTest::caretAndUndoInTheNotebook()
 {
     QPlainTextEdit edit;
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     edit.show();
     edit.setFocus();
     type(&edit, u"ab"_s);
@@ -207,7 +207,7 @@ void CodePageFilterTest::undoGetsPastEveryEntry()
     QFETCH(Entry, entry);
     QPlainTextEdit edit;
     edit.resize(300, 200);
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     edit.show();
     edit.setFocus();
     type(&edit, u"ab"_s);
@@ -251,7 +251,7 @@ void CodePageFilterTest::undoGetsPastEveryEntry()
 void CodePageFilterTest::aPairIsOneQuestionMark()
 {
     QPlainTextEdit edit;
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     edit.show();
     edit.setFocus();
 
@@ -264,7 +264,7 @@ void CodePageFilterTest::aPairIsOneQuestionMark()
 void CodePageFilterTest::lineFieldCaretBehindThePair()
 {
     QLineEdit edit;
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     edit.show();
     edit.setFocus();
     type(&edit, u"ab"_s);
@@ -283,8 +283,8 @@ void CodePageFilterTest::existingTextIsCleanedOnce()
     QPlainTextEdit notebook(u"Notizbuch ∑"_s);
     QLineEdit line(u"Łukasz"_s);
 
-    ui::keepTo1252(&notebook);
-    ui::keepTo1252(&line);
+    widgets::keepTo1252(&notebook);
+    widgets::keepTo1252(&line);
 
     QCOMPARE(notebook.toPlainText(), u"Notizbuch ?"_s);
     QCOMPARE(line.text(), u"?ukasz"_s);
@@ -296,7 +296,7 @@ void CodePageFilterTest::existingTextIsCleanedOnce()
 void CodePageFilterTest::onlyTheChangedPartIsLookedAt()
 {
     QPlainTextEdit edit;
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     QString large;
     while (large.size() < 100'000)
         large += u"Start: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n"_s;
@@ -320,7 +320,7 @@ void CodePageFilterTest::onlyTheChangedPartIsLookedAt()
 void CodePageFilterTest::noBreakSpacesAreKept()
 {
     QPlainTextEdit edit;
-    ui::keepTo1252(&edit);
+    widgets::keepTo1252(&edit);
     const QString stored = u"Notizbuch\n5\u00a0DM\u00a0\n\nEnde"_s;
     edit.setPlainText(stored);
     edit.show();
@@ -328,12 +328,12 @@ void CodePageFilterTest::noBreakSpacesAreKept()
     edit.moveCursor(QTextCursor::End);
     type(&edit, u"\u00a0x"_s);
 
-    QCOMPARE(ui::rawPlainText(edit), stored + u"\u00a0x"_s);
+    QCOMPARE(widgets::rawPlainText(edit), stored + u"\u00a0x"_s);
     // What toPlainText loses.
-    QString plain = ui::rawPlainText(edit);
+    QString plain = widgets::rawPlainText(edit);
     plain.replace(QChar::Nbsp, u' ');
     QCOMPARE(edit.toPlainText(), plain);
-    QCOMPARE(ui::rawPlainText(QPlainTextEdit()), QString());
+    QCOMPARE(widgets::rawPlainText(QPlainTextEdit()), QString());
 }
 
 QTEST_MAIN(CodePageFilterTest)

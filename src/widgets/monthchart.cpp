@@ -1,4 +1,4 @@
-#include "ui/monthchart.h"
+#include "widgets/monthchart.h"
 
 #include "format/regional.h"
 #include "ui/fonts.h"
@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -63,18 +63,18 @@ QString amountNumber(double dm, const QLocale &locale)
 
 QFont labelFont(bool current)
 {
-    return font(FontSize::small, current ? Weight::bold : Weight::regular);
+    return ui::font(ui::FontSize::small, current ? ui::Weight::bold : ui::Weight::regular);
 }
 
 } // namespace
 
-MonthChart::MonthChart(QList<store::MonthBar> bars, const QLocale &locale)
+MonthChart::MonthChart(QList<account::MonthBar> bars, const QLocale &locale)
     : bars_(std::move(bars)), locale_(locale)
 {
-    for (const store::MonthBar &bar : std::as_const(bars_))
+    for (const account::MonthBar &bar : std::as_const(bars_))
         highest_ = std::max(highest_, bar.dm);
     const int titleWidth =
-        QFontMetrics(font(FontSize::small, Weight::bold)).horizontalAdvance(title());
+        QFontMetrics(ui::font(ui::FontSize::small, ui::Weight::bold)).horizontalAdvance(title());
     const int width = 2 * margin + std::max(int(bars_.size()) * columnWidth, titleWidth);
     size_ = QSize(width, plotTop + plotHeight + 1 + 4 + 2 * labelLineHeight + margin);
 }
@@ -104,11 +104,11 @@ QRect MonthChart::barRect(qsizetype index) const
 void MonthChart::paint(QPainter &painter) const
 {
     painter.save();
-    painter.fillRect(QRect(QPoint(0, 0), size_), grey);
-    painter.setPen(darkGrey);
+    painter.fillRect(QRect(QPoint(0, 0), size_), ui::grey);
+    painter.setPen(ui::darkGrey);
     painter.drawRect(QRect(QPoint(0, 0), size_).adjusted(0, 0, -1, -1));
 
-    painter.setFont(font(FontSize::small, Weight::bold));
+    painter.setFont(ui::font(ui::FontSize::small, ui::Weight::bold));
     painter.drawText(QRect(margin, margin, size_.width() - 2 * margin, titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, title());
 
@@ -116,7 +116,7 @@ void MonthChart::paint(QPainter &painter) const
     painter.drawLine(left, baseline(), columnRect(bars_.size() - 1).right(), baseline());
 
     for (qsizetype i = 0; i < bars_.size(); ++i) {
-        const store::MonthBar &bar = bars_.at(i);
+        const account::MonthBar &bar = bars_.at(i);
         const QRect column = columnRect(i);
         const QRect rect = barRect(i);
         if (!rect.isEmpty()) {
@@ -124,7 +124,7 @@ void MonthChart::paint(QPainter &painter) const
             painter.setPen(Qt::black);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
-        painter.setPen(darkGrey);
+        painter.setPen(ui::darkGrey);
         painter.setFont(labelFont(bar.current));
         painter.drawText(QRect(column.left(), baseline() - rect.height() - amountGap - amountHeight,
                                column.width(), amountHeight),
@@ -143,7 +143,7 @@ QImage MonthChart::render(qreal devicePixelRatio) const
 {
     QImage image(size_ * devicePixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(grey);
+    image.fill(ui::grey);
     QPainter painter(&image);
     paint(painter);
     return image;
@@ -152,7 +152,7 @@ QImage MonthChart::render(qreal devicePixelRatio) const
 QString MonthChart::description() const
 {
     QStringList months;
-    for (const store::MonthBar &bar : bars_) {
+    for (const account::MonthBar &bar : bars_) {
         months.append(monthName(bar.month) + u' ' + QString::number(bar.year) +
                       (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
                       QStringLiteral(": ") + format::amountText(bar.dm, locale_));
@@ -212,7 +212,7 @@ MonthChartHover::MonthChartHover(const QList<QWidget *> &widgets, Figures figure
 
 MonthChart MonthChartHover::chart() const
 {
-    return MonthChart(figures_ ? figures_() : QList<store::MonthBar>{}, locale_);
+    return MonthChart(figures_ ? figures_() : QList<account::MonthBar>{}, locale_);
 }
 
 void MonthChartHover::describe(const MonthChart &chart)
@@ -253,4 +253,4 @@ MonthChartHover *installMonthChart(QWidget *n4, QWidget *mona, MonthChartHover::
     return new MonthChartHover({n4, mona}, std::move(figures));
 }
 
-} // namespace ui
+} // namespace widgets
