@@ -14,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("wendrak"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
     // Before the window system is asked: every answer works without a display.
