@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -70,12 +71,15 @@ std::optional<int> handleCommandLine(const QStringList &arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString mistake;
-    if (!parser.parse(arguments)) {
+    QString withoutValue;
+    if (!parser.parse(withoutQtOptions(arguments, &withoutValue))) {
         const QStringList unknown = parser.unknownOptionNames();
         mistake = unknown.isEmpty() ? u"fehlerhafter Aufruf"_s
                                     : u"unbekannte Option „%1“"_s.arg(asWritten(unknown.first()));
     } else if (!parser.positionalArguments().isEmpty()) {
         mistake = u"unerwartetes Argument „%1“"_s.arg(parser.positionalArguments().first());
+    } else if (!withoutValue.isEmpty()) {
+        mistake = u"der Option „%1“ fehlt der Wert"_s.arg(withoutValue);
     }
     if (!mistake.isEmpty()) {
         err << "wendrak: " << mistake << "\n\n" << usage();
@@ -93,11 +97,51 @@ std::optional<int> handleCommandLine(const QStringList &arguments)
     return std::nullopt;
 }
 
-bool onlyAsksForHelp(int argc, const char *const *argv)
+std::optional<int> handleCommandLine(int argc, char *argv[])
 {
-    const QList<QByteArrayView> answered{"-h", "--help", "-v", "--version"};
-    for (int i = 1; i < argc; ++i)
-        if (!answered.contains(QByteArrayView(argv[i])))
-            return false;
-    return argc > 1;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // No application object is needed for the answer, so no window system is asked.
+    return handleCommandLine(arguments);
+}
+
+QStringList withoutQtOptions(const QStringList &arguments, QString *withoutValue)
+{
+    // Those of QGuiApplication, QApplication and the xcb platform; Qt takes them with one dash
+    // or two.
+    static const QStringList withValue{
+        u"platform"_s,        u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
+        u"qwindowgeometry"_s, u"qwindowicon"_s,        u"qwindowtitle"_s,  u"session"_s,
+        u"display"_s,         u"geometry"_s,           u"name"_s,          u"style"_s,
+        u"stylesheet"_s};
+    static const QStringList alone{u"reverse"_s, u"widgetcount"_s, u"nograb"_s, u"dograb"_s,
+                                   u"sync"_s};
+    static const QStringList joined{u"qmljsdebugger="_s, u"style="_s, u"stylesheet="_s,
+                                    u"dialogs="_s};
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--"_s) {
+            left << arguments.mid(i);
+            break;
+        }
+        if (i == 0 || !argument.startsWith(u'-')) {
+            left << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
+        if (withValue.contains(name)) {
+            if (++i == arguments.size() && withoutValue)
+                *withoutValue = argument;
+            continue;
+        }
+        if (alone.contains(name))
+            continue;
+        if (std::any_of(joined.begin(), joined.end(),
+                        [&name](const QString &start) { return name.startsWith(start); }))
+            continue;
+        left << argument;
+    }
+    return left;
 }

@@ -14,18 +14,16 @@
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("wendrak"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));
-    if (onlyAsksForHelp(argc, argv)) {
-        const QCoreApplication answer(argc, argv);
-        return handleCommandLine(QCoreApplication::arguments()).value_or(0);
-    }
+    // Before the window system is asked: every answer works without a display.
+    if (const auto status = handleCommandLine(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
-    if (const auto status = handleCommandLine(QCoreApplication::arguments()))
-        return *status;
 
     MessageBoxDialogs dialogs;
     const QString directory = store::DataFiles::defaultDirectory();

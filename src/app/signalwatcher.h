@@ -19,3 +19,7 @@ signals:
 private:
     QSocketNotifier *notifier_ = nullptr;
 };
+
+// A write beyond the file size limit (ulimit -f) would end the program with SIGXFSZ, losing
+// everything not yet saved. Ignored, the write fails with EFBIG and is reported like a full disk.
+void ignoreFileSizeSignal();

@@ -8,6 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray request = QByteArrayLiteral("activate\n");
@@ -20,6 +26,17 @@ QString userName()
         name = QDir::home().dirName();
     // The name becomes part of a file name.
     return name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
+}
+
+// What stands at path, when something does.
+std::optional<struct stat> statusOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
 }
 
 } // namespace
@@ -46,12 +63,40 @@ QString SingleInstance::serverName(const QString &dataDirectory)
         QCryptographicHash::hash(QDir::cleanPath(path).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(16);
-    return QStringLiteral("wendrak-%1-%2").arg(userName(), QString::fromLatin1(hash));
+    const QString runtime = privateRuntimeDirectory();
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("wendrak-") + QString::fromLatin1(hash));
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("wendrak-%1-%2").arg(userName(), QString::fromLatin1(hash)));
+}
+
+QString SingleInstance::privateRuntimeDirectory()
+{
+    const QString directory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(directory))
+        return {};
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(directory).constData(), &status) != 0 ||
+        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {};
+    return directory;
+}
+
+bool SingleInstance::isOwnSocket(const QString &path)
+{
+    const auto status = statusOf(path);
+    return status && S_ISSOCK(status->st_mode) && status->st_uid == ::geteuid();
 }
 
 bool SingleInstance::listen()
 {
-    // Whoever holds the lock owns the name; a socket file still there is from a copy that died.
+    // Whoever holds the lock owns the name; a socket file still there is from a copy that died,
+    // unless it is another user's, which is not for this program to remove.
+    if (const auto status = statusOf(name_); status && status->st_uid != ::geteuid())
+        return false;
     QLocalServer::removeServer(name_);
     return server_.listen(name_);
 }
@@ -69,23 +114,80 @@ void SingleInstance::answer(QLocalSocket *socket)
     socket->disconnectFromServer();
 }
 
-ActivationRequest::ActivationRequest(const QString &serverName, QObject *parent)
+ActivationRequest::ActivationRequest(const QString &serverName,
+                                     std::chrono::milliseconds retryInterval, QObject *parent)
     : QObject(parent), serverName_(serverName)
 {
-    connect(&socket_, &QLocalSocket::connected, this, [this] { socket_.write(request); });
+    retryTimer_.setSingleShot(true);
+    retryTimer_.setInterval(retryInterval);
+    connect(&retryTimer_, &QTimer::timeout, this, &ActivationRequest::attempt);
+    connect(&socket_, &QLocalSocket::connected, this, [this] {
+        if (!peerIsThisUser()) {
+            notReached();
+            return;
+        }
+        socket_.write(request);
+    });
     connect(&socket_, &QLocalSocket::readyRead, this, [this] {
         received_ += socket_.readAll();
         if (received_.startsWith(acknowledgement))
             finish(true);
     });
-    // No copy listens, or it went before it answered.
-    connect(&socket_, &QLocalSocket::errorOccurred, this, [this] { finish(false); });
-    connect(&socket_, &QLocalSocket::disconnected, this, [this] { finish(false); });
+    connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError e) {
+        if (done_ || dropping_)
+            return;
+        // No socket yet, or one no copy listens on yet: the copy that holds the lock may be
+        // just starting.
+        if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError ||
+            e == QLocalSocket::SocketAccessError)
+            notReached();
+        else
+            finish(false);
+    });
+    // It went before it answered.
+    connect(&socket_, &QLocalSocket::disconnected, this, [this] {
+        if (!dropping_)
+            finish(false);
+    });
 }
 
-void ActivationRequest::send()
+void ActivationRequest::attempt()
 {
+    if (done_)
+        return;
+    ++attempts_;
+    received_.clear();
+    // In the temporary directory another user may have taken the name.
+    if (QFileInfo::exists(serverName_) && !SingleInstance::isOwnSocket(serverName_)) {
+        notReached();
+        return;
+    }
     socket_.connectToServer(serverName_);
+}
+
+void ActivationRequest::notReached()
+{
+    dropping_ = true;
+    socket_.abort();
+    dropping_ = false;
+    if (!done_)
+        retryTimer_.start();
+}
+
+bool ActivationRequest::peerIsThisUser()
+{
+    // The socket file may have changed hands between the look at it and the connection.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket_.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
+               0 &&
+           peer.uid == ::geteuid();
+}
+
+void ActivationRequest::retry()
+{
+    retryTimer_.stop();
+    attempt();
 }
 
 void ActivationRequest::giveUp()
@@ -97,7 +199,10 @@ void ActivationRequest::finish(bool answered)
 {
     if (std::exchange(done_, true))
         return;
+    retryTimer_.stop();
+    dropping_ = true;
     socket_.abort();
+    dropping_ = false;
     emit finished(answered);
 }
 
@@ -114,7 +219,6 @@ bool askRunningCopy(const QString &dataDirectory, int timeoutMs)
     });
     QTimer::singleShot(timeoutMs, &ask, &ActivationRequest::giveUp);
     ask.send();
-    // Where no copy listens at all, the answer is there before the loop would run.
     if (!done)
         loop.exec();
     return answered;

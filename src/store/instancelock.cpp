@@ -2,47 +2,45 @@
 
 #include "datadirectory.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace store {
 
-InstanceLock::InstanceLock(const QString &directory)
-    : directory_(directory), filePath_(QDir(directory).filePath(lockFileName)), lock_(filePath_)
-{
-    // Only a lock whose process is gone counts as stale, never one that is merely old: a
-    // session may last for days.
-    lock_.setStaleLockTime(0);
-}
+InstanceLock::InstanceLock(const QString &directory) : directory_(directory) {}
 
 InstanceLock::~InstanceLock()
 {
-    lock_.unlock();
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-bool InstanceLock::acquire(const QDateTime &now)
+bool InstanceLock::acquire()
 {
-    if (lock_.isLocked())
+    if (fd_ >= 0)
         return true;
+    heldByAnother_ = false;
     makeDirectory(directory_);
-    if (lock_.tryLock(0))
-        return true;
-    if (lock_.error() != QLockFile::LockFailedError)
+    // Not inherited by a program started from here, which would hold the lock on after this one.
+    const int fd =
+        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-
-    // QLockFile never takes over a lock whose process it cannot read (an empty file, one cut
-    // short by a crash or a full disk), however old. Such a file is a leftover once it has had
-    // time to be written.
-    qint64 pid = 0;
-    QString hostName;
-    QString appName;
-    if (lock_.getLockInfo(&pid, &hostName, &appName))
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        heldByAnother_ = errno == EWOULDBLOCK;
+        ::close(fd);
         return false;
-    const QDateTime modified = QFileInfo(filePath_).lastModified();
-    const qint64 ageMs = qAbs(modified.msecsTo(now));
-    if (!modified.isValid() || ageMs <= std::chrono::milliseconds(namelessLockAge).count())
-        return false;
-    return lock_.removeStaleLockFile() && lock_.tryLock(0);
+    }
+    fd_ = fd;
+    return true;
 }
 
 } // namespace store

@@ -25,11 +25,16 @@ fail() {
 }
 
 # run <arguments...>: the program's exit status in $status, its output in $work/out and $work/err.
-# The timeout is only a guard: a program that opened its window would not end by itself.
+# The timeout is only a guard: a program that opened its window would not end by itself. With
+# $bare set, the run has no display and no platform chosen, as over ssh.
+bare=
 run() {
     status=0
-    timeout 30 "$binary" "$@" >"$work/out" 2>"$work/err" || status=$?
+    local environment=()
+    [ -z "$bare" ] || environment=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    "${environment[@]}" timeout 30 "$binary" "$@" >"$work/out" 2>"$work/err" || status=$?
     [ "$status" -ne 124 ] || fail "wendrak $* did not end: it started the program"
+    [ "$status" -lt 128 ] || fail "wendrak $* ${bare:+without a display }died with status $status: $(head -n 3 "$work/err")"
 }
 
 # check <arguments...>: one run, its status and its text.
@@ -61,21 +66,33 @@ check() {
     esac
 }
 
-cases=(--help -h --version --frobnicate -x notizen.txt)
+cases=(--help -h --version --frobnicate -x notizen.txt --bogus -platform)
+
+# Qt's own options are passed over, with their values; the rest of the line is answered as ever.
+check_qt_options() {
+    run -platform offscreen --version
+    [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "wendrak $version" ] ||
+        fail "wendrak -platform offscreen --version exits with $status and prints $(cat "$work/out")"
+    run -reverse --style Fusion --bogus
+    [ "$status" -eq 2 ] && grep -qF "„--bogus“" "$work/err" ||
+        fail "wendrak -reverse --style Fusion --bogus exits with $status: $(head -n 1 "$work/err")"
+    run --bogus -session
+    [ "$status" -eq 2 ] && grep -qF "„--bogus“" "$work/err" ||
+        fail "wendrak --bogus -session exits with $status: $(head -n 1 "$work/err")"
+}
 
 for arguments in "${cases[@]}"; do
     check "$arguments"
 done
-[ ! -e "$XDG_DATA_HOME" ] || fail "a run made $XDG_DATA_HOME"
-
-# Without any display, as over ssh, the help and the version still answer.
-for arguments in --help --version; do
-    status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$binary" "$arguments" \
-        >"$work/out" 2>"$work/err" || status=$?
-    [ "$status" -eq 0 ] || fail "wendrak $arguments without a display exits with $status: $(cat "$work/err")"
-    [ -s "$work/out" ] || fail "wendrak $arguments without a display prints nothing"
+check_qt_options
+# Without any display and with no platform chosen, as over ssh, every answer is the same.
+bare=1
+for arguments in "${cases[@]}"; do
+    check "$arguments"
 done
+check_qt_options
+bare=
+[ ! -e "$XDG_DATA_HOME" ] || fail "a run made $XDG_DATA_HOME"
 
 # The same on data that is there: nothing is read into a window, written, locked or touched.
 mkdir -p "$directory"

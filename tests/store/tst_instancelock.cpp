@@ -1,18 +1,43 @@
+#include "childprocess.h"
+#include "privatetmpfs.h"
 #include "store/instancelock.h"
 #include "store/ordinaryuser.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace store;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where earlier versions kept a lock file; whatever is found there now is no lock.
+const QString oldLockName = u"wendrak.lock"_s;
+
+// What stands at a path, enough to tell that it was left alone.
+QString describe(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return u"nothing"_s;
+    QFile file(path);
+    const QByteArray bytes =
+        S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return u"%1 %2 %3"_s.arg(st.st_mode, 0, 8).arg(st.st_size).arg(QString::fromLatin1(bytes));
+}
+
+} // namespace
 
 class InstanceLockTest : public QObject
 {
@@ -23,9 +48,11 @@ private slots:
     void lockIsFreeAgainAfterTheFirstEnds();
     void missingDirectoryIsCreated();
     void lockOfADeadCopyIsTakenOver();
+    void lockOfALiveChildIsFreedWhenItIsKilled();
     void unusableDirectoryIsNotAnotherCopy();
-    void lockFileNamingNoProcess_data();
-    void lockFileNamingNoProcess();
+    void leftOverAtTheOldLockPath_data();
+    void leftOverAtTheOldLockPath();
+    void lockOnAFullDisk();
 };
 
 void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
@@ -33,12 +60,23 @@ void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
     QTemporaryDir dir;
     InstanceLock first(dir.path());
     QVERIFY(first.acquire());
-    QVERIFY(QFileInfo::exists(dir.filePath(u"wendrak.lock"_s)));
+    QVERIFY(first.isHeld());
+    // Nothing is written for the lock.
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 
     InstanceLock second(dir.path());
     QVERIFY(!second.acquire());
     QVERIFY(second.heldByAnother());
+    QVERIFY(!second.isHeld());
     QVERIFY(first.isHeld());
+    QVERIFY(first.acquire());
+
+    // The same directory under another spelling is the same lock.
+    InstanceLock third(dir.path() + u"/../"_s + QDir(dir.path()).dirName());
+    QVERIFY(!third.acquire());
+    QVERIFY(third.heldByAnother());
 }
 
 void InstanceLockTest::lockIsFreeAgainAfterTheFirstEnds()
@@ -48,7 +86,6 @@ void InstanceLockTest::lockIsFreeAgainAfterTheFirstEnds()
         InstanceLock first(dir.path());
         QVERIFY(first.acquire());
     }
-    QVERIFY(!QFileInfo::exists(dir.filePath(u"wendrak.lock"_s)));
     InstanceLock second(dir.path());
     QVERIFY(second.acquire());
 }
@@ -76,7 +113,7 @@ void InstanceLockTest::unusableDirectoryIsNotAnotherCopy()
 void InstanceLockTest::lockOfADeadCopyIsTakenOver()
 {
     QTemporaryDir dir;
-    // A child takes the lock and dies without giving it up, as a crashed copy would.
+    // A child takes the lock and ends without giving it up, as a crashed copy would.
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -87,71 +124,143 @@ void InstanceLockTest::lockOfADeadCopyIsTakenOver()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QVERIFY(QFileInfo::exists(dir.filePath(u"wendrak.lock"_s)));
 
     InstanceLock next(dir.path());
     QVERIFY(next.acquire());
 }
 
-void InstanceLockTest::lockFileNamingNoProcess_data()
+void InstanceLockTest::lockOfALiveChildIsFreedWhenItIsKilled()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("readable");
-    QTest::addColumn<qint64>("ageMs"); // how long before now the lock file was last written
-    QTest::addColumn<bool>("takenOver");
+    QTemporaryDir dir;
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        InstanceLock running(dir.path());
+        const char held = running.acquire() ? 'y' : 'n';
+        [[maybe_unused]] const auto written = ::write(ready[1], &held, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char held = 0;
+    const auto got = ::read(ready[0], &held, 1);
+    ::close(ready[0]);
+    const auto killChild = [child] {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    };
+    if (got != 1 || held != 'y') {
+        killChild();
+        QFAIL("the child could not take the lock");
+    }
 
-    constexpr qint64 second = 1000;
-    QTest::newRow("an empty lock file, 48 hours old")
-        << QByteArray() << true << 48 * 3600 * second << true;
-    QTest::newRow("an empty lock file, ten seconds old")
-        << QByteArray() << true << 10 * second << true;
-    QTest::newRow("an empty lock file, just written: another copy may be writing it")
-        << QByteArray() << true << 2 * second << false;
-    QTest::newRow("an empty lock file from a clock that ran ahead")
-        << QByteArray() << true << -3600 * second << true;
-    QTest::newRow("a lock file without a process number, an hour old")
-        << QByteArray("kaputt\n") << true << 3600 * second << true;
-    QTest::newRow("an unreadable lock file, an hour old")
-        << QByteArray("12345\nwendrak\nhost\n") << false << 3600 * second << true;
+    InstanceLock second(dir.path());
+    const bool refused = !second.acquire() && second.heldByAnother();
+    QVERIFY(killChild());
+    QVERIFY(refused);
+    QVERIFY(second.acquire());
+    QVERIFY(second.isHeld());
 }
 
-void InstanceLockTest::lockFileNamingNoProcess()
+void InstanceLockTest::leftOverAtTheOldLockPath_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
+
+    // The lock file of Qt's QLockFile: process number, program, host.
+    QTest::newRow("a lock file naming another host")
+        << u"file"_s << QByteArray("4242\nwendrak\nalter-rechner\n");
+    QTest::newRow("a lock file naming a live process of this host")
+        << u"file"_s << QByteArray("1\nwendrak\n") + QSysInfo::machineHostName().toUtf8() + "\n";
+    QTest::newRow("an empty lock file, just written") << u"file"_s << QByteArray();
+    QTest::newRow("a lock file with mode 000") << u"mode 000"_s << QByteArray("4242\nwendrak\nx\n");
+    QTest::newRow("a directory") << u"directory"_s << QByteArray();
+    QTest::newRow("a FIFO") << u"fifo"_s << QByteArray();
+    QTest::newRow("a symbolic link to nowhere") << u"symlink"_s << QByteArray();
+}
+
+void InstanceLockTest::leftOverAtTheOldLockPath()
+{
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, readable);
-    QFETCH(qint64, ageMs);
-    QFETCH(bool, takenOver);
 
     QTemporaryDir dir;
-    const OrdinaryUser user(dir.path());
-    if (!readable && !user.works())
-        QSKIP("Root cannot take on an ordinary user's identity here, so permissions do not hold");
-    const QString path = dir.filePath(InstanceLock::lockFileName);
-    const QDateTime written(QDate(2026, 3, 6), QTime(10, 15), Qt::UTC);
-    {
+    const QString path = dir.filePath(oldLockName);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"directory"_s) {
+        QVERIFY(QDir(dir.path()).mkdir(oldLockName));
+        QVERIFY(QDir(path).mkdir(u"inside"_s));
+        QCOMPARE(::chmod(name.constData(), 0), 0);
+    } else if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == u"symlink"_s) {
+        QVERIFY(QFile::link(dir.filePath(u"gone/wendrak.lock"_s), path));
+    } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
-        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        file.close();
+        if (kind == u"mode 000"_s)
+            QCOMPARE(::chmod(name.constData(), 0), 0);
     }
-    if (!readable)
-        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
 
-    InstanceLock lock(dir.path());
-    QCOMPARE(lock.acquire(written.addMSecs(ageMs)), takenOver);
-    QCOMPARE(lock.heldByAnother(), !takenOver);
-    if (takenOver) {
-        // The lock is a real one now: it names this process, and a second copy is refused.
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        QLockFile probe(path);
-        QVERIFY(probe.getLockInfo(&pid, &host, &app));
-        QCOMPARE(pid, qint64(QCoreApplication::applicationPid()));
+    {
+        // As an ordinary user, for whom a file of mode 000 cannot be read.
+        const OrdinaryUser user(dir.path());
+        QVERIFY(user.works());
+        const QString before = describe(path);
+        InstanceLock lock(dir.path());
+        QVERIFY(lock.acquire());
         InstanceLock second(dir.path());
-        QVERIFY(!second.acquire(written.addMSecs(ageMs)));
+        QVERIFY(!second.acquire());
         QVERIFY(second.heldByAnother());
+        QCOMPARE(describe(path), before);
     }
+    ::chmod(name.constData(), 0700);
+}
+
+void InstanceLockTest::lockOnAFullDisk()
+{
+    QTemporaryDir dir;
+    QString failure;
+    // A tmpfs with no byte and no inode left: not even an empty file can be made.
+    const auto answer = bytesFromChild(
+        [&]() -> QByteArray {
+            const QString problem = mountPrivateTmpfs(dir.path(), "size=64k,nr_inodes=8,mode=0700");
+            if (!problem.isEmpty())
+                return "skip " + problem.toUtf8();
+            QFile filler(dir.filePath(u"filler"_s));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return "fail the filler cannot be made";
+            const QByteArray chunk(4096, 'x');
+            while (filler.write(chunk) == chunk.size()) {
+            }
+            for (int i = 0; i < 100; ++i) {
+                QFile empty(dir.filePath(u"empty%1"_s.arg(i)));
+                if (!empty.open(QIODevice::WriteOnly))
+                    break;
+            }
+            QFile more(dir.filePath(u"one more"_s));
+            if (more.open(QIODevice::WriteOnly))
+                return "fail the tmpfs is not full";
+            QByteArray result;
+            InstanceLock first(dir.path());
+            result += first.acquire() ? "held" : "not held";
+            InstanceLock second(dir.path());
+            result += second.acquire()         ? ", held twice"
+                      : second.heldByAnother() ? ", refused"
+                                               : ", failed";
+            return result;
+        },
+        failure);
+    QVERIFY2(answer, qPrintable(failure));
+    if (answer->startsWith("skip "))
+        QSKIP(answer->constData());
+    QCOMPARE(*answer, QByteArray("held, refused"));
 }
 
 QTEST_GUILESS_MAIN(InstanceLockTest)

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The built program in a real X server under a file size limit (ulimit -f) that the notebook
+# exceeds. SIGTERM saves as "Beenden" does: the program is not killed by SIGXFSZ but asks what to
+# do about the file it could not write, and ends when told to end without it. The notebook on
+# disk is the old one, whole; the files within the limit are saved.
+#
+#   check_filesizelimit.sh <path to the wendrak binary>
+set -euo pipefail
+
+binary=${1:?usage: check_filesizelimit.sh <wendrak binary>}
+[ -x "$binary" ] || { echo "FAIL: no program at $binary" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/wendrak.log" ] && tail -n 10 "$work/wendrak.log" >&2
+    exit 1
+}
+poll() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ! "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 10 test -s "$work/display" || fail "Xvfb did not start within 10 s"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_DATA_HOME/wendrak" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+data="$XDG_DATA_HOME/wendrak"
+
+# A notebook of 3000 bytes under a limit of 1 KiB; the other files are far below it.
+{
+    printf '"Notizbuch\r\n\r\n'
+    head -c 2984 /dev/zero | tr '\0' 'a'
+    printf '\r\n"\r\n'
+} >"$data/notizen.txt"
+printf -- '-1\r\n"%s"\r\n1.44\r\n' "$(date +%-m)" >"$data/teldat.xxl"
+old_notes=$(sha256sum <"$data/notizen.txt")
+
+(ulimit -f 1 && exec "$binary") >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
+main_window=
+shown() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    main_window=$(windows | head -n 1)
+    [ -n "$main_window" ]
+}
+poll 20 shown || fail "no window within 20 s"
+sleep 0.5
+
+kill -TERM "$app_pid"
+question=
+asks() {
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    question=$(windows | grep -vx "$main_window" | head -n 1)
+    [ -n "$question" ]
+}
+if ! poll 10 asks; then
+    status=0
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || status=$?; app_pid=; }
+    fail "after SIGTERM under the limit the program showed no question (ended with status $status)"
+fi
+[ "$(sha256sum <"$data/notizen.txt")" = "$old_notes" ] || fail "the notebook is not the old one"
+[ -f "$data/telbucha.txt" ] || fail "telbucha.txt, within the limit, was not saved"
+
+# The default button tries again, the next one ends without the file.
+xdotool windowfocus --sync "$question" key Tab space
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+poll 10 ended || fail "the program did not end when told to end without the notebook"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ "$(sha256sum <"$data/notizen.txt")" = "$old_notes" ] || fail "the notebook is not the old one"
+[ "$(ls -A "$data" | sort | tr '\n' ' ')" = "notizen.txt telbucha.txt telbuchb.txt teldat.xxl " ] ||
+    fail "the data directory holds $(ls -A "$data" | tr '\n' ' ')"
+
+echo "PASS: under a file size limit SIGTERM asked about the notebook, kept it whole and ended"
