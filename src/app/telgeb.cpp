@@ -340,13 +340,15 @@ void Telgeb::clockTick()
         state_.sek = tariff::sekFuer(now, state_.zone);
     const QString monat = state_.monat;
     // The closed month goes into the months file before its total is cleared.
-    if (const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date())) {
+    const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date());
+    if (closing) {
         keeper_.closeMonth(*closing);
         monthChart_->refresh();
-        if (overview_)
-            overview_->addMonth({closing->year, closing->month, closing->monatgeb, 0});
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
+    // The overview counts the month's calls itself and shows the new month's total beside it.
+    if (closing && overview_)
+        overview_->addMonth({closing->year, closing->month, closing->monatgeb, 0});
     // The first start only settles the month; a new month is worth keeping.
     if (!monat.isEmpty() && state_.monat != monat)
         autosave();

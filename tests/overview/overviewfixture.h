@@ -53,9 +53,8 @@ inline QList<QStringList> shownRows(const QTableView *table)
 inline QString spokenCell(QTableView *table, int row, int column)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(table);
-    QAccessibleInterface *cell = face && face->tableInterface()
-                                     ? face->tableInterface()->cellAt(row, column)
-                                     : nullptr;
+    QAccessibleInterface *cell =
+        face && face->tableInterface() ? face->tableInterface()->cellAt(row, column) : nullptr;
     return cell ? cell->text(QAccessible::Name) : QString();
 }
 
@@ -63,7 +62,8 @@ inline QString spokenCell(QTableView *table, int row, int column)
 inline std::optional<QString> pdfText(const QString &path)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitStatus() != QProcess::NormalExit ||
         pdftotext.exitCode() != 0)
         return std::nullopt;

@@ -118,9 +118,8 @@ void CallOverviewTest::opensOnTheRunningMonth()
     Fixture f;
     QCOMPARE(f->windowTitle(), u"Gesprächsübersicht"_s);
     QVERIFY(!f->isModal());
-    QCOMPARE(chooserTexts(f->chooser()),
-             (QStringList{u"Dezember 2026"_s, u"November 2026"_s, u"Januar 2026"_s,
-                          u"alle Monate"_s}));
+    QCOMPARE(chooserTexts(f->chooser()), (QStringList{u"Dezember 2026"_s, u"November 2026"_s,
+                                                      u"Januar 2026"_s, u"alle Monate"_s}));
     QCOMPARE(f->chooser()->currentText(), u"Dezember 2026"_s);
     QCOMPARE(column(f->table(), overview::CallTableModel::datum),
              (QStringList{u"01.12.2026"_s, u"05.12.2026"_s, u"23.12.2026"_s}));
@@ -142,9 +141,9 @@ void CallOverviewTest::germanFormsAndRightAlignedAmounts()
     QStringList titles;
     for (int c = 0; c < f->table()->model()->columnCount(); ++c)
         titles << f->table()->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, (QStringList{u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Dauer"_s, u"Zone"_s,
-                                  u"Gesprächspartner"_s, u"Nummer"_s, u"Einheiten"_s,
-                                  u"Kosten DM"_s}));
+    QCOMPARE(titles,
+             (QStringList{u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Dauer"_s, u"Zone"_s,
+                          u"Gesprächspartner"_s, u"Nummer"_s, u"Einheiten"_s, u"Kosten DM"_s}));
     for (int c : {3, 7, 8}) {
         const auto alignment = f->table()->model()->index(0, c).data(Qt::TextAlignmentRole);
         QVERIFY2(alignment.value<Qt::Alignment>() & Qt::AlignRight, qPrintable(titles.at(c)));
@@ -171,8 +170,8 @@ void CallOverviewTest::theSumsBeside()
     QStringList headers;
     for (int c = 0; c < f->sumsModel()->columnCount(); ++c)
         headers << f->sumsModel()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{QString(), u"Anrufe"_s, u"Einheiten"_s, u"Minuten"_s,
-                                   u"Kosten DM"_s}));
+    QCOMPARE(headers,
+             (QStringList{QString(), u"Anrufe"_s, u"Einheiten"_s, u"Minuten"_s, u"Kosten DM"_s}));
 }
 
 void CallOverviewTest::theChooserPicksTheMonth_data()
@@ -184,11 +183,10 @@ void CallOverviewTest::theChooserPicksTheMonth_data()
     QTest::newRow("November: a call across its end counts with it")
         << 1 << u"November 2026"_s << QStringList{u"03.11.2026"_s, u"30.11.2026"_s} << 1;
     QTest::newRow("January") << 2 << u"Januar 2026"_s << QStringList{u"15.01.2026"_s} << 0;
-    QTest::newRow("all months")
-        << 3 << u"alle Monate"_s
-        << QStringList{u"15.01.2026"_s, u"03.11.2026"_s, u"30.11.2026"_s, u"01.12.2026"_s,
-                       u"05.12.2026"_s, u"23.12.2026"_s}
-        << -1;
+    QTest::newRow("all months") << 3 << u"alle Monate"_s
+                                << QStringList{u"15.01.2026"_s, u"03.11.2026"_s, u"30.11.2026"_s,
+                                               u"01.12.2026"_s, u"05.12.2026"_s, u"23.12.2026"_s}
+                                << -1;
 }
 
 void CallOverviewTest::theChooserPicksTheMonth()
@@ -215,7 +213,8 @@ void CallOverviewTest::aClickOnABarPicksTheMonth()
     QCOMPARE(column(f->table(), overview::CallTableModel::datum),
              (QStringList{u"03.11.2026"_s, u"30.11.2026"_s}));
     QCOMPARE(f->bars()->chosen(), 1);
-    QTest::mouseClick(f->bars(), Qt::LeftButton, {}, f->bars()->columnRect(0).topLeft() + QPoint(2, 2));
+    QTest::mouseClick(f->bars(), Qt::LeftButton, {},
+                      f->bars()->columnRect(0).topLeft() + QPoint(2, 2));
     QCOMPARE(f->chooser()->currentText(), u"Januar 2026"_s);
     QCOMPARE(f->summary().total.dm, 0.12);
 }
@@ -290,15 +289,14 @@ void CallOverviewTest::sorting_data()
         << int(M::kosten) << 2 << QStringList{u"1,68"_s, u"0,36"_s, u"0,12"_s};
     QTest::newRow("Dauer as a length, not as text")
         << int(M::dauer) << 1 << QStringList{u"1:01"_s, u"3:05"_s, u"5:00"_s};
-    QTest::newRow("Einheiten as numbers") << int(M::einheiten) << 1
-                                          << QStringList{u"1"_s, u"3"_s, u"14"_s};
-    QTest::newRow("Zone in its order") << int(M::zone) << 1
-                                       << QStringList{u"City"_s, u"Fern"_s, u"Ausland"_s};
-    QTest::newRow("Gesprächspartner") << int(M::partner) << 1
-                                      << QStringList{QString(), u"Belgien"_s, u"Müller"_s};
-    QTest::newRow("Datum, descending") << int(M::datum) << 1
-                                       << QStringList{u"23.12.2026"_s, u"05.12.2026"_s,
-                                                      u"01.12.2026"_s};
+    QTest::newRow("Einheiten as numbers")
+        << int(M::einheiten) << 1 << QStringList{u"1"_s, u"3"_s, u"14"_s};
+    QTest::newRow("Zone in its order")
+        << int(M::zone) << 1 << QStringList{u"City"_s, u"Fern"_s, u"Ausland"_s};
+    QTest::newRow("Gesprächspartner")
+        << int(M::partner) << 1 << QStringList{QString(), u"Belgien"_s, u"Müller"_s};
+    QTest::newRow("Datum, descending")
+        << int(M::datum) << 1 << QStringList{u"23.12.2026"_s, u"05.12.2026"_s, u"01.12.2026"_s};
     QTest::newRow("Beginn") << int(M::beginnColumn) << 1
                             << QStringList{u"08:00"_s, u"20:15"_s, u"14:07"_s};
     QTest::newRow("Ende") << int(M::endeColumn) << 1
@@ -324,7 +322,8 @@ void CallOverviewTest::eachRowIsReadAsOneSentence()
     for (int c = 0; c < overview::CallTableModel::columns; ++c)
         QCOMPARE(spokenCell(f->table(), 2, c),
                  u"23.12.2026, 14:07 bis 14:10, Fern, Müller, 3 Einheiten, 0,36 DM"_s);
-    QCOMPARE(spokenCell(f->table(), 0, 0), u"01.12.2026, 08:00 bis 08:01, City, 1 Einheit, 0,12 DM"_s);
+    QCOMPARE(spokenCell(f->table(), 0, 0),
+             u"01.12.2026, 08:00 bis 08:01, City, 1 Einheit, 0,12 DM"_s);
     QCOMPARE(spokenCell(f->table(), 1, 4),
              u"05.12.2026, 20:15 bis 20:20, Ausland, Belgien, 14 Einheiten, 1,68 DM"_s);
     // The arrows move by row; the reader hears the row it lands on.
@@ -370,7 +369,7 @@ void CallOverviewTest::tabReachesEveryPart()
     QApplication::setActiveWindow(f.window.get());
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     f->bars()->setFocus();
-    const QList<QWidget *> expected{f->chooser(),  f->table(),     f->sumsView(),
+    const QList<QWidget *> expected{f->chooser(),     f->table(),     f->sumsView(),
                                     f->printButton(), f->pdfButton(), f->bars()};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

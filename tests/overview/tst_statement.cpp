@@ -104,8 +104,9 @@ void StatementTest::initTestCase()
 
 void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
 {
-    CallOverview window(december(), {{2026, 11, 1.2, 1}},
-                        [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    CallOverview window(december(), {{2026, 11, 1.2, 1}}, [] {
+        return RunningMonth{QDate(2026, 12, 31), 2.64};
+    });
     window.show();
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir_.filePath(u"dezember.pdf"_s);
@@ -130,9 +131,9 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
         last = at;
     }
     QVERIFY(!text->contains(u"30.11.2026"_s));
-    QCOMPARE(rows.at(3), (QStringList{u"31.12.2026"_s, u"23:59"_s, u"00:01"_s, u"2:05"_s,
-                                      u"Region 50"_s, u"Zoe"_s, u"0221 4711"_s, u"4"_s,
-                                      u"0,48"_s}));
+    QCOMPARE(rows.at(3),
+             (QStringList{u"31.12.2026"_s, u"23:59"_s, u"00:01"_s, u"2:05"_s, u"Region 50"_s,
+                          u"Zoe"_s, u"0221 4711"_s, u"4"_s, u"0,48"_s}));
     // The sums per zone and per person as the window shows them, and the total.
     const QList<QStringList> sums = sumRows(window.sumsModel());
     QCOMPARE(sums.size(), 4 + 4);
@@ -274,13 +275,18 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     QTest::mouseClick(window.pdfButton(), Qt::LeftButton);
     QCOMPARE(dialogs->informed.size(), 1);
-    QVERIFY2(dialogs->informed.first().startsWith(u"Die Datei "_s), qPrintable(dialogs->informed.first()));
+    QVERIFY2(dialogs->informed.first().startsWith(u"Die Datei "_s),
+             qPrintable(dialogs->informed.first()));
     QVERIFY(!QFile::exists(dialogs->answer));
 
     // A file that is there stays whole when the new one cannot be finished.
     const QString kept = dir_.filePath(u"alt.pdf"_s);
     QVERIFY(Statement(account::Month{2026, 12}, december()).writePdf(kept) == std::nullopt);
-    const QByteArray before = [&] { QFile f(kept); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(kept);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner);
     const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
