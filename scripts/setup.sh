@@ -12,6 +12,7 @@ packages=(
     clang-format
     x11-utils at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus dbus-bin
     python3
+    poppler-utils
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #include "call/calllog.h"
 #include "format/regional.h"
 #include "info/infowindow.h"
+#include "overview/calloverview.h"
+#include "overview/openers.h"
 #include "store/fileerror.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
@@ -54,6 +56,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
         return keeper_.chartMonths(state_.monatgeb, clock_.now().date());
     });
+    connectOverview(dataDirectory);
     if (const QStringList unreadable = keeper_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
 }
@@ -337,11 +340,15 @@ void Telgeb::clockTick()
         state_.sek = tariff::sekFuer(now, state_.zone);
     const QString monat = state_.monat;
     // The closed month goes into the months file before its total is cleared.
-    if (const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date())) {
+    const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date());
+    if (closing) {
         keeper_.closeMonth(*closing);
         monthChart_->refresh();
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
+    // The overview counts the month's calls itself and shows the new month's total beside it.
+    if (closing && overview_)
+        overview_->addMonth({closing->year, closing->month, closing->monatgeb, 0});
     // The first start only settles the month; a new month is worth keeping.
     if (!monat.isEmpty() && state_.monat != monat)
         autosave();
@@ -419,6 +426,8 @@ void Telgeb::logCall()
     row.kostenDm = state_.kosten;
     keeper_.logCall(row);
     monthChart_->refresh();
+    if (overview_)
+        overview_->addCall(row);
 }
 
 void Telgeb::autosave()
@@ -486,4 +495,29 @@ void Telgeb::closeEvent(QCloseEvent *event)
 {
     beenden();
     event->accept();
+}
+
+void Telgeb::connectOverview(const QString &dataDirectory)
+{
+    overviewDirectory_ = dataDirectory;
+    new overview::Openers(this, {ui_.n4, ui_.mona}, [this] { openOverview(); });
+    monthChart_->setFootnote(overview::openingHint());
+}
+
+void Telgeb::openOverview()
+{
+    if (!overview_) {
+        // The window counts the calls of a closed month itself; the rows are read once here.
+        overview_ = new overview::CallOverview(
+            store::CallList(overviewDirectory_).records(),
+            store::MonthHistory(overviewDirectory_).read(),
+            [this] {
+                return overview::RunningMonth{clock_.now().date(), state_.monatgeb};
+            },
+            this);
+        connect(this, &Telgeb::finished, overview_, &QWidget::close);
+    }
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
 }

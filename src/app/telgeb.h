@@ -24,6 +24,10 @@ namespace info {
 class InfoWindow;
 }
 
+namespace overview {
+class CallOverview;
+}
+
 // The fields the handlers of the main window share.
 struct TelgebState
 {
@@ -82,6 +86,8 @@ public slots:
     void meterTick();
     // Writes what changed, in the background, as "Beenden" would write it now.
     void autosave();
+    // The window "Gesprächsübersicht", opened or brought forward.
+    void openOverview();
 
 signals:
     // The program ends: everything that was to be saved has been saved or given up.
@@ -118,4 +124,8 @@ private:
     TelgebState state_;
     QPointer<info::InfoWindow> info_;
     bool ended_ = false;
+
+    void connectOverview(const QString &dataDirectory);
+    QString overviewDirectory_;
+    QPointer<overview::CallOverview> overview_;
 };

@@ -23,6 +23,8 @@ struct CallRecord
     int einheiten = 0;
     int sekundenJeEinheit = 0; // the last unit length
     double kostenDm = 0.0;
+    QString name;
+    QString nummer;
 
     friend bool operator==(const CallRecord &, const CallRecord &) = default;
 };

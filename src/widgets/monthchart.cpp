@@ -79,6 +79,15 @@ MonthChart::MonthChart(QList<account::MonthBar> bars, const QLocale &locale)
     size_ = QSize(width, plotTop + plotHeight + 1 + 4 + 2 * labelLineHeight + margin);
 }
 
+void MonthChart::setFootnote(const QString &text)
+{
+    if (!footnote_.isEmpty() || text.isEmpty())
+        return;
+    footnote_ = text;
+    const int width = QFontMetrics(labelFont(false)).horizontalAdvance(text) + 2 * margin;
+    size_ = QSize(std::max(size_.width(), width), size_.height() + labelLineHeight + 4);
+}
+
 int MonthChart::baseline() const
 {
     return plotTop + plotHeight;
@@ -87,8 +96,9 @@ int MonthChart::baseline() const
 QRect MonthChart::columnRect(qsizetype index) const
 {
     const int columnsLeft = (size_.width() - int(bars_.size()) * columnWidth) / 2;
+    const int footnote = footnote_.isEmpty() ? 0 : labelLineHeight + 4;
     return {columnsLeft + int(index) * columnWidth, margin, columnWidth,
-            size_.height() - 2 * margin};
+            size_.height() - 2 * margin - footnote};
 }
 
 QRect MonthChart::barRect(qsizetype index) const
@@ -136,6 +146,13 @@ void MonthChart::paint(QPainter &painter) const
             QRect(column.left(), labelTop + labelLineHeight, column.width(), labelLineHeight),
             Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.year));
     }
+    if (!footnote_.isEmpty()) {
+        painter.setPen(ui::darkGrey);
+        painter.setFont(labelFont(false));
+        painter.drawText(QRect(margin, size_.height() - margin - labelLineHeight,
+                               size_.width() - 2 * margin, labelLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, footnote_);
+    }
     painter.restore();
 }
 
@@ -157,7 +174,8 @@ QString MonthChart::description() const
                       (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
                       QStringLiteral(": ") + format::amountText(bar.dm, locale_));
     }
-    return QStringLiteral("Gebühren je Monat: ") + months.join(QStringLiteral("; "));
+    const QString text = QStringLiteral("Gebühren je Monat: ") + months.join(QStringLiteral("; "));
+    return footnote_.isEmpty() ? text : text + QStringLiteral(". ") + footnote_;
 }
 
 MonthChartTip::MonthChartTip(QWidget *parent) : QWidget(parent, Qt::ToolTip)
@@ -212,7 +230,15 @@ MonthChartHover::MonthChartHover(const QList<QWidget *> &widgets, Figures figure
 
 MonthChart MonthChartHover::chart() const
 {
-    return MonthChart(figures_ ? figures_() : QList<account::MonthBar>{}, locale_);
+    MonthChart chart(figures_ ? figures_() : QList<account::MonthBar>{}, locale_);
+    chart.setFootnote(footnote_);
+    return chart;
+}
+
+void MonthChartHover::setFootnote(const QString &text)
+{
+    footnote_ = text;
+    refresh();
 }
 
 void MonthChartHover::describe(const MonthChart &chart)

@@ -26,6 +26,8 @@ public:
     explicit MonthChart(QList<account::MonthBar> bars, const QLocale &locale = QLocale());
 
     QSize size() const { return size_; }
+    // A line of text under the months, also told after the figures; set once.
+    void setFootnote(const QString &text);
     // The white bar of bars()[index], in the chart's pixels; empty for an amount of 0.
     QRect barRect(qsizetype index) const;
     // Where the bars stand.
@@ -50,6 +52,7 @@ private:
     QLocale locale_;
     double highest_ = 0.0;
     QSize size_;
+    QString footnote_;
 };
 
 // A tooltip window that shows a chart beside the mouse, kept on the screen.
@@ -82,6 +85,8 @@ public:
 
     // Fetches the figures again for the accessible descriptions, e.g. after a month was closed.
     void refresh();
+    // A line under the chart of the tip.
+    void setFootnote(const QString &text);
 
     MonthChartTip *tip() const { return tip_; }
 
@@ -96,6 +101,7 @@ private:
     Figures figures_;
     QLocale locale_;
     MonthChartTip *tip_;
+    QString footnote_;
 };
 
 // The chart on the month's charges (n4) and the since-date (mona). Owned by n4.

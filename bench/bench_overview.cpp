@@ -1,0 +1,233 @@
+// The call overview with ten years of calls: 40,000 rows of the call list and 120 months. Each
+// figure is set beside a baseline measured in the same run: the main window's start-up on the
+// same data directory, and the PDF of a month with a single call.
+//
+//   bench_overview    opening, switching the month, memory, the PDF of a month of 400 calls
+
+#include "app/clock.h"
+#include "app/dialogs.h"
+#include "app/telgeb.h"
+#include "overview/calloverview.h"
+#include "overview/statement.h"
+#include "store/calllist.h"
+#include "store/csvfile.h"
+#include "store/monthhistory.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchClock final : public Clock
+{
+public:
+    QDateTime now() const override { return wall; }
+    qint64 elapsedMs() const override { return elapsed; }
+    QDateTime wall = QDateTime(QDate(2026, 12, 28), QTime(10, 0));
+    qint64 elapsed = 0;
+};
+
+class SilentDialogs final : public Dialogs
+{
+public:
+    void inform(QWidget *, const QString &) override {}
+    void notify(QWidget *, const QString &) override {}
+    SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
+};
+
+constexpr int rows = 40'000;
+constexpr int months = 120;
+
+store::CallRecord callOf(int i, QDateTime at)
+{
+    static const QString names[] = {QStringLiteral("Anna"), QStringLiteral("Müller"), QString(),
+                                    QStringLiteral("Zoe"), QString()};
+    store::CallRecord call;
+    call.beginn = at;
+    call.dauerS = 30 + (i * 37) % 900;
+    call.ende = at.addSecs(call.dauerS);
+    call.zone = 1 + i % 5;
+    call.einheiten = 1 + i % 9;
+    call.sekundenJeEinheit = 60;
+    call.kostenDm = call.einheiten * 0.12;
+    if (call.zone == 5) {
+        call.land = QStringLiteral("Belgien");
+        call.vorwahl = QStringLiteral("0032");
+    }
+    call.name = names[i % 5];
+    return call;
+}
+
+// The call list and the months file of ten years up to December 2026, written in one go.
+void writeTenYears(const QString &directory)
+{
+    QString calls = QChar(0xFEFF) + store::csv::row(store::CallList::header());
+    const QDate first(2017, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        const QDate month = first.addMonths(i * months / rows);
+        const QDateTime at(month.addDays(i % 28), QTime(8 + i % 12, (i * 7) % 60));
+        calls += store::CallList::rowOf(callOf(i, at));
+    }
+    QFile list(QDir(directory).filePath(store::CallList::fileName));
+    list.open(QIODevice::WriteOnly);
+    list.write(calls.toUtf8());
+    QString totals = QChar(0xFEFF) + store::csv::row(store::MonthHistory::header());
+    for (int m = 0; m < months - 1; ++m) {
+        const QDate month = first.addMonths(m);
+        totals += store::MonthHistory::rowOf({month.year(), month.month(), 40.0 + m % 13, 333});
+    }
+    QFile history(QDir(directory).filePath(store::MonthHistory::fileName));
+    history.open(QIODevice::WriteOnly);
+    history.write(totals.toUtf8());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double msOf(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The resident memory of the process.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// What the process holds, without the heap it freed and keeps for later.
+double heldMb()
+{
+    malloc_trim(0);
+    return residentMb();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    writeTenYears(dir.path());
+    BenchClock clock;
+    SilentDialogs dialogs;
+
+    // Baseline: the main window's start-up on the same files.
+    std::vector<double> startUps;
+    for (int i = 0; i < 5; ++i) {
+        startUps.push_back(msOf([&] {
+            Telgeb telgeb(clock, dialogs, dir.path());
+            telgeb.show();
+            settle();
+        }));
+    }
+    const double startUp = median(startUps);
+
+    Telgeb telgeb(clock, dialogs, dir.path());
+    telgeb.show();
+    settle();
+    const double mainAlone = heldMb();
+
+    // Opening: reading the call list and the months file, building the window, its first frame.
+    std::vector<double> opens;
+    double withOverview = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        opens.push_back(msOf([&] {
+            telgeb.openOverview();
+            settle();
+        }));
+        if (i == 0)
+            withOverview = heldMb();
+        auto *overview = telgeb.findChild<overview::CallOverview *>();
+        overview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    telgeb.openOverview();
+    settle();
+    auto *overview = telgeb.findChild<overview::CallOverview *>();
+    const int rowsShown = int(overview->months().size());
+
+    QList<store::CallRecord> read;
+    const double reading = msOf([&] { read = store::CallList(dir.path()).records(); });
+    const double building = msOf([&] {
+        overview::CallOverview window(read, {}, [] {
+            return overview::RunningMonth{QDate(2026, 12, 28), 0.0};
+        });
+        window.show();
+        settle();
+    });
+    std::printf("of which: reading the call list %.1f ms, the window on rows read %.1f ms\n",
+                reading, building);
+
+    // Switching: month after month through the chooser, then all months, with the repaint.
+    std::vector<double> switches;
+    for (int m = 1; m < 40; ++m) {
+        switches.push_back(msOf([&] {
+            overview->chooseMonth(overview->months().at(m));
+            settle();
+        }));
+    }
+    const double allMonths = msOf([&] {
+        overview->chooseMonth(std::nullopt);
+        settle();
+    });
+
+    // The PDF of a month with 400 calls against that of a month with one.
+    QList<store::CallRecord> month;
+    for (int i = 0; i < 400; ++i)
+        month.append(callOf(i, QDateTime(QDate(2026, 12, 1 + i % 28), QTime(8 + i % 12, i % 60))));
+    const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
+    std::vector<double> single;
+    std::vector<double> full;
+    for (int i = 0; i < 3; ++i) {
+        single.push_back(msOf([&] {
+            overview::Statement(account::Month{2026, 12}, month.mid(0, 1)).writePdf(pdf);
+        }));
+        full.push_back(msOf([&] {
+            overview::Statement(account::Month{2026, 12}, month).writePdf(pdf);
+        }));
+    }
+
+    std::printf("call list: %d rows, %d months in the chooser\n", rows, rowsShown);
+    std::printf("baseline: main window start-up             %8.1f ms\n", startUp);
+    std::printf("opening the overview (goal < 300 ms)        %8.1f ms  = %.2f x start-up\n",
+                median(opens), median(opens) / startUp);
+    std::printf("switching the month (goal < 50 ms)          %8.1f ms  = %.2f x start-up\n",
+                median(switches), median(switches) / startUp);
+    std::printf("switching to all months                     %8.1f ms\n", allMonths);
+    std::printf("memory: main window alone                   %8.1f MB\n", mainAlone);
+    std::printf("memory: with the overview open (goal < +30) %8.1f MB  = +%.1f MB\n", withOverview,
+                withOverview - mainAlone);
+    std::printf("baseline: PDF of a month with 1 call        %8.1f ms\n", median(single));
+    std::printf("PDF of a month with 400 calls (goal < 1 s)  %8.1f ms  = %.2f x 1 call\n",
+                median(full), median(full) / median(single));
+    return 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "account/month.h"
+#include "account/monthbar.h"
+#include "store/calllist.h"
+#include "store/monthhistory.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a month's calls add up to, from the rows of the call list. A call belongs to the month
+// it began in, also when it ran past midnight or the month's end.
+namespace account {
+
+// The calls of one month, or of every month (nullopt).
+using MonthChoice = std::optional<Month>;
+
+struct Sum
+{
+    int anrufe = 0;
+    int einheiten = 0;
+    qint64 sekunden = 0;
+    double dm = 0.0;
+
+    void add(const store::CallRecord &call);
+
+    friend bool operator==(const Sum &, const Sum &) = default;
+};
+
+struct ZoneSum
+{
+    int zone = 0; // 1 "City" … 5 "Ausland"
+    Sum sum;
+
+    friend bool operator==(const ZoneSum &, const ZoneSum &) = default;
+};
+
+// A person of the phone book, a country, or the calls to neither (name empty).
+struct PartnerSum
+{
+    enum class Kind
+    {
+        person,
+        country,
+        none
+    };
+    Kind kind = Kind::none;
+    QString name;
+    Sum sum;
+
+    friend bool operator==(const PartnerSum &, const PartnerSum &) = default;
+};
+
+struct CallSummary
+{
+    Sum total;
+    QList<ZoneSum> zones;       // the zones called, largest amount first
+    QList<PartnerSum> partners; // largest amount first; the calls to no one named last
+    int damaged = 0;            // rows of the month that cannot be a call, left out
+
+    friend bool operator==(const CallSummary &, const CallSummary &) = default;
+};
+
+// A row that cannot be a call: no valid start or end, a zone outside 1 to 5, a negative length,
+// unit count or amount, or an amount that is no number.
+bool isDamaged(const store::CallRecord &call);
+
+bool belongsTo(const store::CallRecord &call, const MonthChoice &month);
+
+// Who was called: the phone-book entry's name, else the country, else empty.
+QString partnerOf(const store::CallRecord &call);
+
+CallSummary monthSums(const QList<store::CallRecord> &calls, const MonthChoice &month);
+
+// The months a chooser offers, newest first: every month with a call, a closed month's row, and
+// the running month.
+QList<Month> chosenMonths(const QList<store::CallRecord> &calls,
+                          const QList<store::MonthTotal> &closed, Month running);
+
+// The chooser's texts: "Dezember 2026", … then "alle Monate".
+QString choiceText(const MonthChoice &month);
+QStringList choiceTexts(const QList<Month> &months);
+
+// The overview's bars, oldest first, one for each of chosenMonths: a closed month with the
+// total of its row (the later row where there are two), the running month with monatgeb, and a
+// month without a row with the sum of its calls.
+QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
+                             const QList<store::MonthTotal> &closed, Month running,
+                             double monatgeb);
+
+} // namespace account

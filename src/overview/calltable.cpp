@@ -1,0 +1,279 @@
+#include "overview/calltable.h"
+
+#include "format/regional.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace overview {
+
+const QLocale &german()
+{
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+QString dateText(const QDateTime &moment)
+{
+    return moment.date().toString(u"dd.MM.yyyy");
+}
+
+QString timeText(const QDateTime &moment)
+{
+    return moment.time().toString(u"HH:mm");
+}
+
+QString durationText(qint64 seconds)
+{
+    seconds = std::max<qint64>(0, seconds);
+    return QString::number(seconds / 60) + u':' + format::twoDigits(int(seconds % 60));
+}
+
+QString amountNumber(double dm)
+{
+    return format::amountText(dm, german()).chopped(3);
+}
+
+QString rowSentence(const store::CallRecord &call)
+{
+    QStringList parts{dateText(call.beginn),
+                      timeText(call.beginn) + QStringLiteral(" bis ") + timeText(call.ende),
+                      store::zoneName(call.zone)};
+    if (const QString partner = account::partnerOf(call); !partner.isEmpty())
+        parts.append(partner);
+    parts.append(call.einheiten == 1
+                     ? QStringLiteral("1 Einheit")
+                     : QString::number(call.einheiten) + QStringLiteral(" Einheiten"));
+    parts.append(format::amountText(call.kostenDm, german()));
+    return parts.join(QStringLiteral(", "));
+}
+
+CallTableModel::CallTableModel(const QList<store::CallRecord> &calls, QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    calls_.reserve(calls.size());
+    for (const store::CallRecord &call : calls) {
+        if (account::isDamaged(call))
+            damaged_.append(call);
+        else
+            calls_.append(call);
+    }
+}
+
+int CallTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(calls_.size());
+}
+
+int CallTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : columns;
+}
+
+QString CallTableModel::columnTitle(int column)
+{
+    static const QString titles[] = {
+        QStringLiteral("Datum"),  QStringLiteral("Beginn"),    QStringLiteral("Ende"),
+        QStringLiteral("Dauer"),  QStringLiteral("Zone"),      QStringLiteral("Gesprächspartner"),
+        QStringLiteral("Nummer"), QStringLiteral("Einheiten"), QStringLiteral("Kosten DM"),
+    };
+    return column >= 0 && column < columns ? titles[column] : QString();
+}
+
+QString CallTableModel::cellText(const store::CallRecord &call, int column)
+{
+    switch (column) {
+    case datum:
+        return dateText(call.beginn);
+    case beginnColumn:
+        return timeText(call.beginn);
+    case endeColumn:
+        return timeText(call.ende);
+    case dauer:
+        return durationText(call.dauerS);
+    case zone:
+        return store::zoneName(call.zone);
+    case partner:
+        return account::partnerOf(call);
+    case nummer:
+        return call.nummer.isEmpty() ? call.vorwahl : call.nummer;
+    case einheiten:
+        return QString::number(call.einheiten);
+    case kosten:
+        return amountNumber(call.kostenDm);
+    default:
+        return {};
+    }
+}
+
+QVariant CallTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= calls_.size())
+        return {};
+    const store::CallRecord &call = calls_.at(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(call, column);
+    case Qt::AccessibleTextRole:
+        // Moving by row, a reader hears the whole call, whatever the column.
+        return rowSentence(call);
+    case Qt::AccessibleDescriptionRole:
+        return QString(columnTitle(column) + QStringLiteral(": ") + cellText(call, column));
+    case Qt::TextAlignmentRole:
+        if (column == dauer || column == einheiten || column == kosten)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case sortRole:
+        switch (column) {
+        case datum:
+        case beginnColumn:
+            return call.beginn;
+        case endeColumn:
+            return call.ende;
+        case dauer:
+            return call.dauerS;
+        case zone:
+            return call.zone;
+        case einheiten:
+            return call.einheiten;
+        case kosten:
+            return call.kostenDm;
+        default:
+            return cellText(call, column);
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant CallTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return columnTitle(section);
+    if (role == Qt::TextAlignmentRole &&
+        (section == dauer || section == einheiten || section == kosten))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void CallTableModel::addCall(const store::CallRecord &call)
+{
+    if (account::isDamaged(call)) {
+        damaged_.append(call);
+        return;
+    }
+    const int row = int(calls_.size());
+    beginInsertRows({}, row, row);
+    calls_.append(call);
+    endInsertRows();
+}
+
+MonthFilter::MonthFilter(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setSortRole(CallTableModel::sortRole);
+    setSortLocaleAware(true);
+    setDynamicSortFilter(true);
+}
+
+const CallTableModel *MonthFilter::table() const
+{
+    return static_cast<const CallTableModel *>(sourceModel());
+}
+
+void MonthFilter::setMonth(const account::MonthChoice &month)
+{
+    if (month == month_)
+        return;
+    month_ = month;
+    invalidateFilter();
+}
+
+bool MonthFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    return account::belongsTo(table()->calls().at(sourceRow), month_);
+}
+
+bool MonthFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const store::CallRecord &a = table()->calls().at(left.row());
+    const store::CallRecord &b = table()->calls().at(right.row());
+    const int column = left.column();
+    // Equal keys keep the order of the calls, so a sorted table reads in time order within.
+    const auto byStart = [&] { return a.beginn < b.beginn; };
+    switch (column) {
+    case CallTableModel::datum:
+    case CallTableModel::beginnColumn:
+        return a.beginn < b.beginn;
+    case CallTableModel::endeColumn:
+        return a.ende != b.ende ? a.ende < b.ende : byStart();
+    case CallTableModel::dauer:
+        return a.dauerS != b.dauerS ? a.dauerS < b.dauerS : byStart();
+    case CallTableModel::zone:
+        return a.zone != b.zone ? a.zone < b.zone : byStart();
+    case CallTableModel::einheiten:
+        return a.einheiten != b.einheiten ? a.einheiten < b.einheiten : byStart();
+    case CallTableModel::kosten:
+        return a.kostenDm != b.kostenDm ? a.kostenDm < b.kostenDm : byStart();
+    default: {
+        const QString ta = CallTableModel::cellText(a, column);
+        const QString tb = CallTableModel::cellText(b, column);
+        const int order = ta.localeAwareCompare(tb);
+        return order != 0 ? order < 0 : byStart();
+    }
+    }
+}
+
+QList<store::CallRecord> MonthFilter::shownCalls() const
+{
+    QList<store::CallRecord> calls;
+    calls.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        calls.append(table()->calls().at(mapToSource(index(row, 0)).row()));
+    return calls;
+}
+
+} // namespace overview
+
+#include "store/monthaccount.h"
+
+namespace overview {
+
+QStringList sumTexts(const account::Sum &sum)
+{
+    return {QString::number(sum.anrufe), QString::number(sum.einheiten), durationText(sum.sekunden),
+            amountNumber(sum.dm)};
+}
+
+QStringList sumTitles()
+{
+    return {QStringLiteral("Anrufe"), QStringLiteral("Einheiten"), QStringLiteral("Minuten"),
+            QStringLiteral("Kosten DM")};
+}
+
+QString partnerTitle(const account::PartnerSum &partner)
+{
+    return partner.kind == account::PartnerSum::Kind::none
+               ? QStringLiteral("(ohne Telefonbucheintrag)")
+               : partner.name;
+}
+
+QString sinceLine(const account::MonthChoice &month, const QList<store::CallRecord> &calls)
+{
+    std::optional<account::Month> first = month;
+    if (!first) {
+        for (const store::CallRecord &call : calls)
+            if (call.beginn.isValid() &&
+                (!first || account::Month::of(call.beginn.date()) < *first))
+                first = account::Month::of(call.beginn.date());
+    }
+    if (!first)
+        return {};
+    return QStringLiteral("Gebühren seit ") +
+           store::sinceDateText(QString::number(first->month), first->firstDay());
+}
+
+} // namespace overview

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "account/callsummary.h"
+#include "store/calllist.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <QSortFilterProxyModel>
+
+namespace overview {
+
+// The German forms the overview and the statement show.
+const QLocale &german();
+
+// "23.12.2026", "14:07", "3:05" (minutes:seconds), "0,36" (the amount without its unit).
+QString dateText(const QDateTime &moment);
+QString timeText(const QDateTime &moment);
+QString durationText(qint64 seconds);
+QString amountNumber(double dm);
+
+// One call as one sentence for screen readers: "23.12.2026, 14:07 bis 14:10, Fern, Müller,
+// 3 Einheiten, 0,36 DM".
+QString rowSentence(const store::CallRecord &call);
+
+// The call list as a table; damaged rows are left out and counted.
+class CallTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        datum,
+        beginnColumn,
+        endeColumn,
+        dauer,
+        zone,
+        partner,
+        nummer,
+        einheiten,
+        kosten,
+        columns
+    };
+    // What the columns sort by: the start, the length, the amount as numbers.
+    static constexpr int sortRole = Qt::UserRole;
+
+    explicit CallTableModel(const QList<store::CallRecord> &calls, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Appends a call that just ended.
+    void addCall(const store::CallRecord &call);
+
+    const QList<store::CallRecord> &calls() const { return calls_; }
+    // The rows left out, for the count of each month.
+    const QList<store::CallRecord> &damagedCalls() const { return damaged_; }
+
+    static QString cellText(const store::CallRecord &call, int column);
+    static QString columnTitle(int column);
+
+private:
+    QList<store::CallRecord> calls_;
+    QList<store::CallRecord> damaged_;
+};
+
+// The calls of the chosen month, sorted by any column.
+class MonthFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit MonthFilter(QObject *parent = nullptr);
+
+    void setMonth(const account::MonthChoice &month);
+    const account::MonthChoice &month() const { return month_; }
+
+    // The calls the view shows, in its order.
+    QList<store::CallRecord> shownCalls() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    const CallTableModel *table() const;
+
+    account::MonthChoice month_;
+};
+
+} // namespace overview
+
+namespace overview {
+
+// A sum's figures as the overview and the statement show them: calls, units, minutes (m:ss)
+// and the amount ("0,36").
+QStringList sumTexts(const account::Sum &sum);
+QStringList sumTitles(); // "Anrufe", "Einheiten", "Minuten", "Kosten DM"
+
+// The row of the sums per person or country: the name, or "(ohne Telefonbucheintrag)".
+QString partnerTitle(const account::PartnerSum &partner);
+
+// "Gebühren seit 1.12. 26" for a month; for all months the since-date of the first call, or
+// nothing without calls.
+QString sinceLine(const account::MonthChoice &month, const QList<store::CallRecord> &calls);
+
+} // namespace overview

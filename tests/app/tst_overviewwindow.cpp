@@ -1,0 +1,254 @@
+#include "windowfixture.h"
+
+#include "overview/openers.h"
+#include "overview/overviewfixture.h"
+#include "store/calllist.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using overview::CallOverview;
+
+namespace {
+
+CallOverview *overviewOf(const Window &w)
+{
+    return w->findChild<CallOverview *>();
+}
+
+// The amounts of the notebook's end lines, "0,24 DM" as "0,24", in order.
+QStringList endLineAmounts(const Window &w)
+{
+    static const QRegularExpression endLine(u"Ende: \\d\\d:\\d\\d +(\\S+) DM"_s);
+    QStringList amounts;
+    for (auto match = endLine.globalMatch(w->ui().notiz0->text()); match.hasNext();)
+        amounts << match.next().captured(1);
+    return amounts;
+}
+
+// A call from the given moment, metered a second at a time.
+void callAt(Window &w, const QDateTime &start, int seconds, int button)
+{
+    w.clock.wall = start;
+    w->clockTick();
+    press(*w.w, button);
+    w->clockTick();
+    press(*w.w, 8);
+    for (int s = 0; s < seconds; ++s) {
+        w.clock.advance(1000);
+        if (s % 4 == 0)
+            w->clockTick();
+        w->meterTick();
+    }
+    press(*w.w, 8);
+}
+
+void activate(Window &w)
+{
+    QApplication::setActiveWindow(w.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
+}
+
+double centsOf(const QString &amount)
+{
+    return std::round(german().toDouble(amount) * 100);
+}
+
+} // namespace
+
+// The overview opened from the main window, and a month of calls seen in it and its statement.
+class OverviewWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(german()); }
+
+    void aDoubleClickOpensIt_data();
+    void aDoubleClickOpensIt();
+    void theContextMenuOpensIt_data();
+    void theContextMenuOpensIt();
+    void ctrlGOpensItOnce();
+    void theTooltipSaysSo();
+    void aMonthOfCallsWithTheSameFiguresEverywhere();
+};
+
+void OverviewWindowTest::aDoubleClickOpensIt_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::newRow("the month's charges") << u"n4"_s;
+    QTest::newRow("the since-date") << u"mona"_s;
+}
+
+void OverviewWindowTest::aDoubleClickOpensIt()
+{
+    QFETCH(QString, display);
+    Window w;
+    w->clockTick();
+    QVERIFY(!overviewOf(w));
+    auto *widget = w->findChild<QWidget *>(display);
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QVERIFY(!overviewOf(w)); // a single click does not
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QVERIFY(overviewOf(w));
+    QVERIFY(overviewOf(w)->isVisible());
+    QVERIFY(overviewOf(w)->isWindow());
+    QCOMPARE(overviewOf(w)->windowTitle(), u"Gesprächsübersicht"_s);
+    QCOMPARE(overviewOf(w)->chooser()->currentText(), u"März 1996"_s);
+}
+
+void OverviewWindowTest::theContextMenuOpensIt_data()
+{
+    aDoubleClickOpensIt_data();
+}
+
+void OverviewWindowTest::theContextMenuOpensIt()
+{
+    QFETCH(QString, display);
+    Window w;
+    w->clockTick();
+    auto *widget = w->findChild<QWidget *>(display);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+    auto *menu = w->findChild<QMenu *>(u"overviewMenu"_s);
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 1);
+    QVERIFY(menu->actions().first()->text().startsWith(u"Gesprächsübersicht…"_s));
+    QVERIFY(!overviewOf(w));
+    menu->actions().first()->trigger();
+    menu->hide();
+    QVERIFY(overviewOf(w) && overviewOf(w)->isVisible());
+}
+
+void OverviewWindowTest::ctrlGOpensItOnce()
+{
+    Window w;
+    w->clockTick();
+    activate(w);
+    // Typing in the notebook, as most of the time.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->ui().notiz0));
+    const QString notebook = w->ui().notiz0->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(overviewOf(w));
+    QCOMPARE(w->ui().notiz0->text(), notebook);
+    w->ui().notiz0->activateWindow();
+    activate(w);
+    QTest::keyClick(w->ui().notiz0, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w->findChildren<CallOverview *>().size(), 1);
+    // Closed, it opens anew.
+    overviewOf(w)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!overviewOf(w));
+    activate(w);
+    QTest::keyClick(w->ui().notiz0, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(overviewOf(w));
+}
+
+void OverviewWindowTest::theTooltipSaysSo()
+{
+    Window w;
+    w->clockTick();
+    for (QWidget *display :
+         {static_cast<QWidget *>(w->ui().n4), static_cast<QWidget *>(w->ui().mona)}) {
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), display->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(display, &event);
+        auto *tip = w->findChild<widgets::MonthChartTip *>();
+        QVERIFY(tip && tip->isVisible());
+        QVERIFY2(tip->accessibleDescription().endsWith(
+                     u". Gesprächsübersicht: Doppelklick, Kontextmenü oder Strg+G"_s),
+                 qPrintable(tip->accessibleDescription()));
+        QVERIFY(display->accessibleDescription().endsWith(overview::openingHint()));
+        tip->hide();
+    }
+}
+
+void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    // December 2026 runs from its first day.
+    w.clock.wall = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    w->clockTick();
+    w.clock.advance(1000);
+    w->clockTick();
+    callAt(w, QDateTime(QDate(2026, 12, 1), QTime(9, 30)), 95, 1);
+    callAt(w, QDateTime(QDate(2026, 12, 4), QTime(18, 5)), 200, 4);
+    callAt(w, QDateTime(QDate(2026, 12, 12), QTime(11, 0)), 61, 2);
+    callAt(w, QDateTime(QDate(2026, 12, 14), QTime(23, 58)), 300, 3); // across midnight
+    press(*w.w, 5);
+    QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
+                      w->ui().ausl->visualItemRect(w->ui().ausl->item(20)).center());
+    callAt(w, QDateTime(QDate(2026, 12, 20), QTime(15, 0)), 130, 5);
+
+    activate(w);
+    QTest::keyClick(w->ui().notiz0, Qt::Key_G, Qt::ControlModifier);
+    CallOverview *window = overviewOf(w);
+    QVERIFY(window);
+    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+
+    // A call that ends while the window is open shows at once.
+    callAt(w, QDateTime(QDate(2026, 12, 28), QTime(7, 45)), 45, 1);
+    const QList<store::CallRecord> list = store::CallList(dir.path()).records();
+    QCOMPARE(list.size(), 6);
+    const QStringList endLines = endLineAmounts(w);
+    QCOMPARE(endLines.size(), 6);
+
+    const QList<QStringList> rows = shownRows(window->table());
+    QCOMPARE(rows.size(), 6);
+    double cents = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const store::CallRecord &row = list.at(i);
+        QCOMPARE(rows[i][overview::CallTableModel::datum], row.beginn.toString(u"dd.MM.yyyy"));
+        QCOMPARE(rows[i][overview::CallTableModel::beginnColumn], row.beginn.toString(u"HH:mm"));
+        QCOMPARE(rows[i][overview::CallTableModel::zone], store::zoneName(row.zone));
+        QCOMPARE(rows[i][overview::CallTableModel::einheiten], QString::number(row.einheiten));
+        QCOMPARE(rows[i][overview::CallTableModel::kosten], endLines.at(i));
+        cents += centsOf(endLines.at(i));
+    }
+    QCOMPARE(rows[3][overview::CallTableModel::datum], u"14.12.2026"_s);
+    QCOMPARE(rows[4][overview::CallTableModel::partner], u"Belgien"_s);
+    const QString total = window->sumsModel()->index(0, 4).data().toString();
+    QCOMPARE(centsOf(total), cents);
+    // All of it in December: the month's charges say the same.
+    QCOMPARE(w->ui().n4->text(), total + u" DM"_s);
+    QCOMPARE(window->bars()->bars().last().dm, w->state().monatgeb);
+
+    // New Year: December closes and shows as a bar of its own; January runs.
+    w.clock.wall = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
+    w->clockTick();
+    const auto bars = window->bars()->bars();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars.at(0).month, 12);
+    QVERIFY(!bars.at(0).current);
+    QCOMPARE(std::round(bars.at(0).dm * 100), cents);
+    QCOMPARE(bars.at(1), (account::MonthBar{2027, 1, 0.0, true}));
+    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+
+    // The statement of December: the same rows and the same total.
+    auto *dialogs = new ScriptedStatementDialogs;
+    dialogs->answer = dir.filePath(u"Gebuehren-2026-12.pdf"_s);
+    window->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
+    QTest::mouseClick(window->pdfButton(), Qt::LeftButton);
+    QVERIFY(dialogs->suggestions.first().endsWith(u"/Gebuehren-2026-12.pdf"_s));
+    const auto text = pdfText(dialogs->answer);
+    QVERIFY(text);
+    const QStringList lines = simplifiedLines(*text);
+    QVERIFY(lines.contains(u"Gebührenaufstellung Dezember 2026"_s));
+    QVERIFY(lines.contains(u"Gebühren seit 1.12. 26"_s));
+    for (const QStringList &row : rows)
+        QVERIFY2(lines.contains(asLine(row)), qPrintable(asLine(row) + u"\n"_s + *text));
+    QVERIFY2(lines.contains(u"Gesamtbetrag: "_s + total + u" DM"_s), qPrintable(*text));
+}
+
+QTEST_MAIN(OverviewWindowTest)
+#include "tst_overviewwindow.moc"

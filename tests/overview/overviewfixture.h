@@ -1,0 +1,122 @@
+#pragma once
+
+#include "overview/calloverview.h"
+#include "overview/calltable.h"
+#include "overview/monthbars.h"
+#include "store/calllist.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QDateTime>
+#include <QProcess>
+#include <QStringList>
+#include <QTableView>
+
+#include <optional>
+
+// A call of `units` units at 0.12 DM, begun at "yyyy-MM-dd HH:mm:ss".
+inline store::CallRecord aCall(const QString &beginn, qint64 seconds, int zone, int units,
+                               const QString &name = {}, const QString &land = {})
+{
+    store::CallRecord record;
+    record.beginn = QDateTime::fromString(beginn, u"yyyy-MM-dd HH:mm:ss");
+    record.ende = record.beginn.addSecs(seconds);
+    record.dauerS = seconds;
+    record.zone = zone;
+    record.einheiten = units;
+    record.sekundenJeEinheit = 60;
+    record.kostenDm = units * 0.12;
+    record.name = name;
+    if (!name.isEmpty())
+        record.nummer = QStringLiteral("0221 4711");
+    record.land = land;
+    if (!land.isEmpty())
+        record.vorwahl = QStringLiteral("0032");
+    return record;
+}
+
+// The window's table as text, row by row, in the order it shows.
+inline QList<QStringList> shownRows(const QTableView *table)
+{
+    QList<QStringList> rows;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// What a screen reader reads for a cell of the table.
+inline QString spokenCell(QTableView *table, int row, int column)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface *cell =
+        face && face->tableInterface() ? face->tableInterface()->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name) : QString();
+}
+
+// The text of a PDF as pdftotext lays it out; nullopt when it fails.
+inline std::optional<QString> pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitStatus() != QProcess::NormalExit ||
+        pdftotext.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The lines of the text with their runs of blanks made one.
+inline QStringList simplifiedLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (const QString simple = line.simplified(); !simple.isEmpty())
+            lines << simple;
+    return lines;
+}
+
+// The cells of a row as one line of the PDF reads them, empty cells left out.
+inline QString asLine(const QStringList &cells)
+{
+    QStringList shown;
+    for (const QString &cell : cells)
+        if (!cell.isEmpty())
+            shown << cell.simplified();
+    return shown.join(u' ');
+}
+
+// Answers the statement's questions by script.
+class ScriptedStatementDialogs final : public overview::StatementDialogs
+{
+public:
+    QString pdfFileName(QWidget *, const QString &suggested) override
+    {
+        suggestions << suggested;
+        return answer;
+    }
+    bool setUpPrinter(QWidget *, QPrinter &printer) override;
+    void inform(QWidget *, const QString &text) override { informed << text; }
+
+    QString answer;
+    QString printTo; // a PDF file the printer writes instead of paper
+    QStringList suggestions;
+    QStringList informed;
+    int printDialogs = 0;
+};
+
+#include <QPrinter>
+
+inline bool ScriptedStatementDialogs::setUpPrinter(QWidget *, QPrinter &printer)
+{
+    ++printDialogs;
+    if (printTo.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printTo);
+    return true;
+}
