@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/dialogs.h"
 #include "book/notebook.h"
+#include "book/phonebookmodel.h"
 #include "call/calllog.h"
 #include "format/regional.h"
 #include "info/infowindow.h"
@@ -23,27 +24,17 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTimer>
-
-namespace {
-
-QStringList rowTexts(const QListWidget &list)
-{
-    QStringList rows;
-    rows.reserve(list.count());
-    for (int i = 0; i < list.count(); ++i)
-        rows << list.item(i)->text();
-    return rows;
-}
-
-} // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), keeper_(dataDirectory),
       notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
+    buch_ = new book::PhoneBookModel(state_.buch, this);
+    ui_.liste1->setModel(new book::SortedNames(buch_, this));
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
     notebookPause_->setObjectName(QStringLiteral("notebookPause"));
     notebookPause_->setSingleShot(true);
@@ -81,12 +72,12 @@ void Telgeb::connectControls()
     connect(ui_.tweg->label(), &ui::CaptionLabel::clicked, this, &Telgeb::removeEntry);
     connect(ui_.thinzu->label(), &ui::CaptionLabel::clicked, this, &Telgeb::storeEntry);
     // Enter on the highlighted row does what a click on it does.
-    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated}) {
-        connect(ui_.liste1, signal, this,
-                [this](QListWidgetItem *item) { bookRowClicked(ui_.liste1->row(item)); });
+    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated})
         connect(ui_.ausl, signal, this,
                 [this](QListWidgetItem *item) { countryChosen(ui_.ausl->row(item)); });
-    }
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+        connect(ui_.liste1, signal, this,
+                [this](const QModelIndex &row) { bookRowClicked(row.row()); });
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
@@ -109,8 +100,7 @@ void Telgeb::startUp(const store::StoredData &stored)
     state_.monat = stored.monat;
     state_.monatgeb = stored.monatgeb;
     ui_.n4->setText(format::amountText(state_.monatgeb, QLocale()));
-    state_.buch = book::PhoneBook(stored.buchnamen, stored.buchnummern);
-    ui_.liste1->addItems(book::sortedNames(state_.buch.buchnamen()));
+    buch_->reset(book::PhoneBook(stored.buchnamen, stored.buchnummern));
 
     ui::setTwipsHeight(ui_.ausl, TelgebUi::viewHeight);
     ui_.ausl->hide();
@@ -271,10 +261,10 @@ void Telgeb::countryChosen(int row)
 
 void Telgeb::bookRowClicked(int row)
 {
-    const QListWidgetItem *item = ui_.liste1->item(row);
-    if (!item)
+    const QModelIndex shown = ui_.liste1->model()->index(row, 0);
+    if (!shown.isValid())
         return;
-    if (const auto nummer = state_.buch.lookup(item->text()))
+    if (const auto nummer = state_.buch.lookup(shown.data().toString()))
         ui_.n2->setText(*nummer);
 }
 
@@ -295,22 +285,19 @@ void Telgeb::storeEntry()
     }
     ui_.bild3->hide();
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAfterStoring);
-    const QString name = ui_.tn[0]->text();
-    state_.buch.add(name, ui_.tn[1]->text());
-    ui_.liste1->insertItem(int(book::sortedPosition(rowTexts(*ui_.liste1), name)), name);
+    buch_->add(ui_.tn[0]->text(), ui_.tn[1]->text());
     autosave();
 }
 
 void Telgeb::removeEntry()
 {
-    QListWidgetItem *item = ui_.liste1->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndex selected = ui_.liste1->currentIndex();
+    if (!selected.isValid() || !ui_.liste1->selectionModel()->isSelected(selected))
         return;
-    const QString name = item->text();
-    delete ui_.liste1->takeItem(ui_.liste1->row(item));
-    state_.buch.remove(name);
+    // The book decides which of several equal names goes; the list follows it.
+    buch_->remove(selected.data().toString());
     ui_.liste1->clearSelection();
-    ui_.liste1->setCurrentItem(nullptr);
+    ui_.liste1->setCurrentIndex({});
     autosave();
 }
 
