@@ -213,11 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(files.unreadable() == fifos, "unreadable() does not name the FIFOs");
 
     // The session: the notebook prepared and typed into, an entry added, the month checked.
-    const QString prepared = notebook::prepared(read.notiztext);
+    const QString prepared = book::preparedNotebook(read.notiztext);
     require(prepared.size() >= 3 && prepared.endsWith(u"\r\n"), "a prepared notebook too short");
-    const QString stored = notebook::toStoredText(notebook::toEditorText(prepared) + input.typed);
+    const QString stored = book::toStoredText(book::toEditorText(prepared) + input.typed);
     require(hasOnlyCrLf(stored), "the stored notebook has a line end other than CR LF");
-    require(notebook::toStoredText(notebook::toEditorText(stored)) == stored,
+    require(book::toStoredText(book::toEditorText(stored)) == stored,
             "the notebook changes on a second trip through the editor");
 
     book::PhoneBook phoneBook(read.buchnamen, read.buchnummern);

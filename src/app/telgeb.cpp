@@ -115,7 +115,7 @@ void Telgeb::startUp(const store::StoredData &stored)
     ui::setTwipsHeight(ui_.notiz0, TelgebUi::viewHeight);
 
     // The stored text and its preparation go into the editor in one step.
-    ui_.notiz0->setText(notebook::toEditorText(notebook::prepared(state_.notiztext)));
+    ui_.notiz0->setText(book::toEditorText(book::preparedNotebook(state_.notiztext)));
     ui_.notiz0->setFocus();
 
     ui_.ausl->addItems(state_.laender.names());
@@ -226,7 +226,7 @@ void Telgeb::callButtonPressed()
         state_.kosten = state_.preis;
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
-        ui_.notiz0->append(calllog::startLine(state_.beginn, QLocale()) + u'\n');
+        ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
     } else {
         endCall();
     }
@@ -237,7 +237,7 @@ void Telgeb::endCall()
 {
     ui_.button(8)->setCaption(QStringLiteral("Telefonieren"));
     ui_.rahm->hide();
-    ui_.notiz0->append(calllog::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
+    ui_.notiz0->append(call::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
     logCall();
     state_.gespraech = 0;
     ui_.zeit2->stop();
@@ -378,7 +378,7 @@ void Telgeb::infozeigen()
 
 store::StoredData Telgeb::dataToStore()
 {
-    state_.notiztext = notebook::toStoredText(ui_.notiz0->text());
+    state_.notiztext = book::toStoredText(ui_.notiz0->text());
     store::StoredData data;
     data.notiztext = state_.notiztext;
     data.buchletzt = state_.buch.buchletzt();
