@@ -18,8 +18,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    const PhoneBook &book() const { return book_; }
-
     // Puts book in place of every entry, as start-up does.
     void reset(PhoneBook book);
     // As PhoneBook::add and PhoneBook::remove, with the rows they change.
