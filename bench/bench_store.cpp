@@ -118,13 +118,12 @@ struct Steps
 
 Steps exitSteps(qsizetype bytes, int runs)
 {
-    const QString edited = notebook::toEditorText(notebookText(bytes));
+    const QString edited = book::toEditorText(notebookText(bytes));
     StoredData data;
-    data.notiztext = notebook::toStoredText(edited);
+    data.notiztext = book::toStoredText(edited);
     QTemporaryDir temp;
     Steps steps;
-    steps.toStoredText =
-        medianMs(runs, [&] { sink = sink + notebook::toStoredText(edited).size(); });
+    steps.toStoredText = medianMs(runs, [&] { sink = sink + book::toStoredText(edited).size(); });
     steps.encode = medianMs(runs, [&] { sink = sink + DataFiles::notizenBytes(data).size(); });
     steps.save = medianMs(runs, [&] {
         DataFiles files(temp.path());
@@ -138,7 +137,7 @@ void scaling()
     std::printf(
         "\nthe exit's save by notebook size, ns per character (linear growth keeps it flat;\n"
         "10 MB reuses freed heap memory, the larger sizes take fresh pages each time)\n");
-    std::printf("%-8s %26s %26s %26s\n", "", "notebook::toStoredText", "value format + encode",
+    std::printf("%-8s %26s %26s %26s\n", "", "book::toStoredText", "value format + encode",
                 "DataFiles::save");
     for (const int megabytes : {10, 50, 100}) {
         const qsizetype characters = qsizetype(megabytes) * 1024 * 1024;
@@ -157,8 +156,8 @@ void scaling()
 void autosave()
 {
     StoredData data = fullPhoneBook();
-    const QString edited = notebook::toEditorText(notebookText(1024 * 1024));
-    data.notiztext = notebook::toStoredText(edited);
+    const QString edited = book::toEditorText(notebookText(1024 * 1024));
+    data.notiztext = book::toStoredText(edited);
     QTemporaryDir temp;
 
     const double inPlace = medianMs(15, [&] {
@@ -182,7 +181,7 @@ void autosave()
         saver.waitForIdle();
 
         timer.start();
-        snapshot.notiztext = notebook::toStoredText(edited);
+        snapshot.notiztext = book::toStoredText(edited);
         snapshot.monat = QString::number(++round);
         saver.saveLater(std::move(snapshot));
         withConversion.push_back(double(timer.nsecsElapsed()) / 1e6);

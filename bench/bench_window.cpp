@@ -4,15 +4,16 @@
 //   bench_window --call     the process's CPU use over 10 s of a running call with real timers
 
 #include "app/clock.h"
-#include "app/dialogs.h"
 #include "app/telgeb.h"
 #include "store/datafiles.h"
+#include "support/filebytes.h"
+#include "support/manualclock.h"
+#include "support/recordingdialogs.h"
 #include "widgets/notebookview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,23 +27,6 @@
 #include <vector>
 
 namespace {
-
-class BenchClock final : public Clock
-{
-public:
-    QDateTime now() const override { return wall; }
-    qint64 elapsedMs() const override { return elapsed; }
-    QDateTime wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
-    qint64 elapsed = 0;
-};
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    void inform(QWidget *, const QString &) override {}
-    void notify(QWidget *, const QString &) override {}
-    SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
-};
 
 // Notes when the widget and its children paint. Widgets paint a frame in one burst; the first
 // frame is out with the last paint of the first burst.
@@ -137,10 +121,10 @@ void writeLargeData(const QString &dir)
 
 int startUpAndTicks()
 {
-    BenchClock clock;
-    SilentDialogs dialogs;
-    QTemporaryDir empty;
-    QTemporaryDir full;
+    ManualClock clock;
+    RecordingDialogs dialogs;
+    TempDataDirectory empty;
+    TempDataDirectory full;
     writeLargeData(full.path());
     const QSize size(648, 488);
     constexpr int runs = 9;
@@ -195,9 +179,9 @@ int startUpAndTicks()
 // handing it over. The baseline is the bare copy of the text out of the editor.
 int autosaveCost()
 {
-    BenchClock clock;
-    SilentDialogs dialogs;
-    QTemporaryDir full;
+    ManualClock clock;
+    RecordingDialogs dialogs;
+    TempDataDirectory full;
     writeLargeData(full.path());
     Telgeb w(clock, dialogs, full.path());
     w.ui().zeit1->stop();
@@ -224,10 +208,10 @@ int autosaveCost()
 // "Beenden" with a notebook of 10 and of 100 MB: the save grows with the text, no faster.
 int exitScale()
 {
-    BenchClock clock;
-    SilentDialogs dialogs;
+    ManualClock clock;
+    RecordingDialogs dialogs;
     const auto exitMs = [&](int megabytes) {
-        QTemporaryDir dir;
+        TempDataDirectory dir;
         QString notebook;
         const QString lines = QStringLiteral("Start: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n");
         notebook.reserve(megabytes * 1'000'000 + lines.size());
@@ -254,8 +238,8 @@ int exitScale()
 int runningCall()
 {
     const SystemClock clock;
-    SilentDialogs dialogs;
-    QTemporaryDir empty;
+    RecordingDialogs dialogs;
+    TempDataDirectory empty;
     Telgeb w(clock, dialogs, empty.path());
     w.show();
     QCoreApplication::processEvents();

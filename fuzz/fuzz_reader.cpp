@@ -11,6 +11,7 @@
 
 #include "book/notebook.h"
 #include "book/phonebook.h"
+#include "book/phonebookmodel.h"
 #include "store/datafiles.h"
 #include "store/monthaccount.h"
 #include "store/valueformat.h"
@@ -213,11 +214,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(files.unreadable() == fifos, "unreadable() does not name the FIFOs");
 
     // The session: the notebook prepared and typed into, an entry added, the month checked.
-    const QString prepared = notebook::prepared(read.notiztext);
+    const QString prepared = book::preparedNotebook(read.notiztext);
     require(prepared.size() >= 3 && prepared.endsWith(u"\r\n"), "a prepared notebook too short");
-    const QString stored = notebook::toStoredText(notebook::toEditorText(prepared) + input.typed);
+    const QString stored = book::toStoredText(book::toEditorText(prepared) + input.typed);
     require(hasOnlyCrLf(stored), "the stored notebook has a line end other than CR LF");
-    require(notebook::toStoredText(notebook::toEditorText(stored)) == stored,
+    require(book::toStoredText(book::toEditorText(stored)) == stored,
             "the notebook changes on a second trip through the editor");
 
     book::PhoneBook phoneBook(read.buchnamen, read.buchnummern);
@@ -233,7 +234,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         phoneBook.add(name, number);
     }
     require(phoneBook.size() <= book::PhoneBook::capacity, "the phone book outgrew its capacity");
-    QStringList sorted = book::sortedNames(phoneBook.buchnamen());
+    // The list as the window shows it: all names, each pair in order.
+    book::PhoneBookModel entries(phoneBook);
+    const book::SortedNames shown(&entries);
+    QStringList sorted;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        sorted << shown.index(row, 0).data().toString();
+    for (qsizetype row = 1; row < sorted.size(); ++row)
+        require(book::compareNames(sorted.at(row - 1), sorted.at(row)) <= 0,
+                "the list shows two names out of order");
     QStringList unsorted = phoneBook.buchnamen();
     std::sort(sorted.begin(), sorted.end());
     std::sort(unsorted.begin(), unsorted.end());

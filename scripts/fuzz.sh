@@ -13,8 +13,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+# A build directory of the earlier stand-alone fuzz project is configured anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DWENDRAK_FUZZ=ON -DWENDRAK_WERROR=ON -DBUILD_TESTING=OFF
+cmake --build "$build" --target fuzz_reader -j "$(nproc)"
 
 mkdir -p "$build/corpus"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -35,7 +40,7 @@ if [ "$jobs" -gt 1 ]; then
     parallel=(-jobs="$jobs" -workers="$jobs")
     cd "$build"
 fi
-"$build/fuzz_reader" "${limit[@]}" "${parallel[@]}" -max_len=1048576 -timeout=10 \
+"$build/fuzz/fuzz_reader" "${limit[@]}" "${parallel[@]}" -max_len=1048576 -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" \
     "$root/fuzz/corpus"
-"$build/fuzz_reader" -merge=1 -max_len=1048576 -rss_limit_mb=4096 "$root/fuzz/corpus" "$build/corpus"
+"$build/fuzz/fuzz_reader" -merge=1 -max_len=1048576 -rss_limit_mb=4096 "$root/fuzz/corpus" "$build/corpus"

@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/dialogs.h"
 #include "book/notebook.h"
+#include "book/phonebookmodel.h"
 #include "call/calllog.h"
 #include "format/regional.h"
 #include "info/infowindow.h"
@@ -25,27 +26,17 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTimer>
-
-namespace {
-
-QStringList rowTexts(const QListWidget &list)
-{
-    QStringList rows;
-    rows.reserve(list.count());
-    for (int i = 0; i < list.count(); ++i)
-        rows << list.item(i)->text();
-    return rows;
-}
-
-} // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), keeper_(dataDirectory),
       notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
+    buch_ = new book::PhoneBookModel(state_.buch, this);
+    ui_.liste1->setModel(new book::SortedNames(buch_, this));
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
     notebookPause_->setObjectName(QStringLiteral("notebookPause"));
     notebookPause_->setSingleShot(true);
@@ -84,12 +75,12 @@ void Telgeb::connectControls()
     connect(ui_.tweg->label(), &ui::CaptionLabel::clicked, this, &Telgeb::removeEntry);
     connect(ui_.thinzu->label(), &ui::CaptionLabel::clicked, this, &Telgeb::storeEntry);
     // Enter on the highlighted row does what a click on it does.
-    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated}) {
-        connect(ui_.liste1, signal, this,
-                [this](QListWidgetItem *item) { bookRowClicked(ui_.liste1->row(item)); });
+    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated})
         connect(ui_.ausl, signal, this,
                 [this](QListWidgetItem *item) { countryChosen(ui_.ausl->row(item)); });
-    }
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+        connect(ui_.liste1, signal, this,
+                [this](const QModelIndex &row) { bookRowClicked(row.row()); });
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
@@ -112,8 +103,7 @@ void Telgeb::startUp(const store::StoredData &stored)
     state_.monat = stored.monat;
     state_.monatgeb = stored.monatgeb;
     ui_.n4->setText(format::amountText(state_.monatgeb, QLocale()));
-    state_.buch = book::PhoneBook(stored.buchnamen, stored.buchnummern);
-    ui_.liste1->addItems(book::sortedNames(state_.buch.buchnamen()));
+    buch_->reset(book::PhoneBook(stored.buchnamen, stored.buchnummern));
 
     ui::setTwipsHeight(ui_.ausl, TelgebUi::viewHeight);
     ui_.ausl->hide();
@@ -128,7 +118,7 @@ void Telgeb::startUp(const store::StoredData &stored)
     ui::setTwipsHeight(ui_.notiz0, TelgebUi::viewHeight);
 
     // The stored text and its preparation go into the editor in one step.
-    ui_.notiz0->setText(notebook::toEditorText(notebook::prepared(state_.notiztext)));
+    ui_.notiz0->setText(book::toEditorText(book::preparedNotebook(state_.notiztext)));
     ui_.notiz0->setFocus();
 
     ui_.ausl->addItems(state_.laender.names());
@@ -239,7 +229,7 @@ void Telgeb::callButtonPressed()
         state_.kosten = state_.preis;
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
-        ui_.notiz0->append(calllog::startLine(state_.beginn, QLocale()) + u'\n');
+        ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
     } else {
         endCall();
     }
@@ -250,7 +240,7 @@ void Telgeb::endCall()
 {
     ui_.button(8)->setCaption(QStringLiteral("Telefonieren"));
     ui_.rahm->hide();
-    ui_.notiz0->append(calllog::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
+    ui_.notiz0->append(call::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
     logCall();
     state_.gespraech = 0;
     ui_.zeit2->stop();
@@ -274,10 +264,10 @@ void Telgeb::countryChosen(int row)
 
 void Telgeb::bookRowClicked(int row)
 {
-    const QListWidgetItem *item = ui_.liste1->item(row);
-    if (!item)
+    const QModelIndex shown = ui_.liste1->model()->index(row, 0);
+    if (!shown.isValid())
         return;
-    if (const auto nummer = state_.buch.lookup(item->text()))
+    if (const auto nummer = state_.buch.lookup(shown.data().toString()))
         ui_.n2->setText(*nummer);
 }
 
@@ -298,22 +288,19 @@ void Telgeb::storeEntry()
     }
     ui_.bild3->hide();
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAfterStoring);
-    const QString name = ui_.tn[0]->text();
-    state_.buch.add(name, ui_.tn[1]->text());
-    ui_.liste1->insertItem(int(book::sortedPosition(rowTexts(*ui_.liste1), name)), name);
+    buch_->add(ui_.tn[0]->text(), ui_.tn[1]->text());
     autosave();
 }
 
 void Telgeb::removeEntry()
 {
-    QListWidgetItem *item = ui_.liste1->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndex selected = ui_.liste1->currentIndex();
+    if (!selected.isValid() || !ui_.liste1->selectionModel()->isSelected(selected))
         return;
-    const QString name = item->text();
-    delete ui_.liste1->takeItem(ui_.liste1->row(item));
-    state_.buch.remove(name);
+    // The book decides which of several equal names goes; the list follows it.
+    buch_->remove(selected.data().toString());
     ui_.liste1->clearSelection();
-    ui_.liste1->setCurrentItem(nullptr);
+    ui_.liste1->setCurrentIndex({});
     autosave();
 }
 
@@ -398,7 +385,7 @@ void Telgeb::infozeigen()
 
 store::StoredData Telgeb::dataToStore()
 {
-    state_.notiztext = notebook::toStoredText(ui_.notiz0->text());
+    state_.notiztext = book::toStoredText(ui_.notiz0->text());
     store::StoredData data;
     data.notiztext = state_.notiztext;
     data.buchletzt = state_.buch.buchletzt();

@@ -28,6 +28,10 @@ namespace overview {
 class CallOverview;
 }
 
+namespace book {
+class PhoneBookModel;
+}
+
 // The fields the handlers of the main window share.
 struct TelgebState
 {
@@ -122,6 +126,7 @@ private:
     qint64 lastAutosaveMs_ = 0;
     TelgebUi ui_;
     TelgebState state_;
+    book::PhoneBookModel *buch_ = nullptr; // state_.buch as the rows of Liste1
     QPointer<info::InfoWindow> info_;
     bool ended_ = false;
 

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTimer>
 
@@ -41,9 +42,9 @@ ui::TextDisplay::Look amountLook()
     return look;
 }
 
-QListWidget *makeList(QWidget *parent, const QString &name)
+template <typename List> List *makeList(QWidget *parent, const QString &name)
 {
-    auto *list = new QListWidget(parent);
+    auto *list = new List(parent);
     list->setObjectName(name);
     list->setFont(ui::font(ui::FontSize::small, ui::Weight::bold));
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -241,7 +242,7 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
     framePicture(u"frame-right", 3390, 135, 12, 244);
 
     // Created from the bottom of the stack to its top.
-    liste1 = makeList(bild15, QStringLiteral("Liste1"));
+    liste1 = makeList<QListView>(bild15, QStringLiteral("Liste1"));
     liste1->setAccessibleName(QStringLiteral("Telefonbuch"));
     setupPhoneBookControls();
 
@@ -253,7 +254,7 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
     // What the editor shows is what the file can hold.
     widgets::keepTo1252(notiz0);
 
-    ausl = makeList(bild15, QStringLiteral("ausl"));
+    ausl = makeList<QListWidget>(bild15, QStringLiteral("ausl"));
     ausl->setAccessibleName(QStringLiteral("Länder"));
 
     ui::TextField::Look welcomeLook;

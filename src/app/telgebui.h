@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QTimer;
 class QWidget;
@@ -59,7 +60,7 @@ struct TelgebUi
     ui::PictureButton *thinzu = nullptr;
     ui::PictureButton *bild1 = nullptr; // "hinzufügen" under the list
     ui::PictureButton *bild6 = nullptr; // "entfernen" under the list
-    QListWidget *liste1 = nullptr;      // phone-book names
+    QListView *liste1 = nullptr;        // phone-book names, a view of the book
 
     // The display column.
     ui::DisplayBox *bild19 = nullptr; // number display or unit bar

@@ -1,8 +1,8 @@
-#include "notebook.h"
+#include "book/notebook.h"
 
 using namespace Qt::StringLiterals;
 
-namespace notebook {
+namespace book {
 
 namespace {
 const QString crlf = u"\r\n"_s;
@@ -50,12 +50,12 @@ QString toStoredText(const QString &edited)
     return text;
 }
 
-QString prepared(const QString &stored)
+QString preparedNotebook(const QString &stored)
 {
-    QString text = stored.size() < minimumLength ? heading : stored;
-    if (text == heading)
+    QString text = stored.size() < minimumLength ? notebookHeading : stored;
+    if (text == notebookHeading)
         text += crlf;
     return text + crlf;
 }
 
-} // namespace notebook
+} // namespace book

@@ -3,15 +3,15 @@
 #include <QString>
 
 // The notebook text is stored with CR LF line ends and edited with plain '\n'.
-namespace notebook {
+namespace book {
 
-inline const QString heading = QStringLiteral("Notizbuch");
+inline const QString notebookHeading = QStringLiteral("Notizbuch");
 
 QString toEditorText(const QString &stored);
 QString toStoredText(const QString &edited);
 
 // Start-up preparation, in stored form: a text shorter than three characters becomes the heading;
 // the heading gets two line breaks, any other text one.
-QString prepared(const QString &stored);
+QString preparedNotebook(const QString &stored);
 
-} // namespace notebook
+} // namespace book

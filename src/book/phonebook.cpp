@@ -1,9 +1,8 @@
-#include "phonebook.h"
+#include "book/phonebook.h"
 
 #include <QCollator>
 #include <QLocale>
 
-#include <algorithm>
 #include <utility>
 
 namespace book {
@@ -29,7 +28,7 @@ bool PhoneBook::add(const QString &name, const QString &nummer)
 std::optional<QString> PhoneBook::lookup(const QString &name) const
 {
     // Exact and case-sensitive; with several equal names the last one entered wins.
-    const qsizetype j = buchnamen_.lastIndexOf(name);
+    const int j = indexOf(name);
     if (j < 0)
         return std::nullopt;
     return buchnummern_.at(j);
@@ -37,7 +36,7 @@ std::optional<QString> PhoneBook::lookup(const QString &name) const
 
 bool PhoneBook::remove(const QString &name)
 {
-    const qsizetype j = buchnamen_.lastIndexOf(name);
+    const int j = indexOf(name);
     if (j < 0)
         return false;
     buchnamen_.removeAt(j);
@@ -58,23 +57,11 @@ const QCollator &germanCollator()
     return collator;
 }
 
-bool germanLess(const QString &a, const QString &b)
-{
-    return germanCollator().compare(a, b) < 0;
-}
-
 } // namespace
 
-qsizetype sortedPosition(const QStringList &rows, const QString &name)
+int compareNames(const QString &a, const QString &b)
 {
-    return std::upper_bound(rows.cbegin(), rows.cend(), name, germanLess) - rows.cbegin();
-}
-
-QStringList sortedNames(QStringList names)
-{
-    // Stable, so equal names keep their order of entry, as inserting them one by one would.
-    std::stable_sort(names.begin(), names.end(), germanLess);
-    return names;
+    return germanCollator().compare(a, b);
 }
 
 } // namespace book

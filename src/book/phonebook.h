@@ -27,7 +27,10 @@ public:
     // Appends an entry at index buchletzt + 1; false, and nothing changed, when the book is full.
     bool add(const QString &name, const QString &nummer);
 
-    // The number of the entry with the highest index whose name equals name exactly.
+    // The entry with the highest index whose name equals name exactly; -1 when there is none.
+    int indexOf(const QString &name) const { return int(buchnamen_.lastIndexOf(name)); }
+
+    // The number of the entry indexOf(name).
     std::optional<QString> lookup(const QString &name) const;
 
     // Removes the entry lookup(name) would show; false when no entry has that name.
@@ -38,10 +41,8 @@ private:
     QStringList buchnummern_;
 };
 
-// Where a name goes in a list kept in German alphabetical order, case ignored (after equal rows).
-qsizetype sortedPosition(const QStringList &rows, const QString &name);
-
-// The names in the order the list shows them.
-QStringList sortedNames(QStringList names);
+// The order of the list: German alphabetical order, case ignored. Below, equal to or above zero
+// as a comes before, together with or after b.
+int compareNames(const QString &a, const QString &b);
 
 } // namespace book

@@ -2,7 +2,7 @@
 
 #include "format/regional.h"
 
-namespace calllog {
+namespace call {
 
 namespace {
 
@@ -29,4 +29,4 @@ QString endLine(const QDateTime &moment, double kosten, const QLocale &locale)
            QStringLiteral("      ") + format::amountText(kosten, locale);
 }
 
-} // namespace calllog
+} // namespace call

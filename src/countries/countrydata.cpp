@@ -1,4 +1,4 @@
-#include "countrydata.h"
+#include "countries/countrydata.h"
 
 #include <array>
 

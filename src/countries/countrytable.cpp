@@ -1,4 +1,4 @@
-#include "countrytable.h"
+#include "countries/countrytable.h"
 
 #include "tariff/calendar.h"
 

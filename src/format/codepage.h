@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-// What the data files' code page, Windows-1252, can hold.
+// The data files' code page, Windows-1252: its one table, the conversions and what it holds.
 namespace format {
 
 // One code point in a text: a surrogate pair is one, a lone surrogate too.
@@ -15,6 +17,13 @@ struct CodePointSpan
 
     friend bool operator==(const CodePointSpan &, const CodePointSpan &) = default;
 };
+
+// The text the bytes stand for; every byte is one character.
+QString decode1252(QByteArrayView bytes);
+// The bytes of text, one per code point; what the code page cannot hold becomes '?'.
+QByteArray encode1252(QStringView text);
+// Appends encode1252(text) to bytes, with room for reserveBehind more bytes after it.
+void append1252(QByteArray &bytes, QStringView text, qsizetype reserveBehind = 0);
 
 // Whether the code page holds the code point, so that it reads back as itself. U+001A does.
 bool in1252(char32_t codePoint);

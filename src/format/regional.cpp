@@ -28,12 +28,17 @@ Separators Separators::of(const QLocale &locale)
             separatorIn(locale.timeFormat(QLocale::ShortFormat), u':'), locale.decimalPoint()};
 }
 
+QString amountNumber(double dm, const QString &decimalSeparator)
+{
+    // Not the locale's own formatting, which would add digit grouping.
+    QString text = QString::number(dm, 'f', 2);
+    text.replace(u'.', decimalSeparator);
+    return text;
+}
+
 QString amountText(double dm, const QLocale &locale)
 {
-    // The fixed "0.00" form: no digit grouping, whatever the locale would add.
-    QString text = QString::number(dm, 'f', 2);
-    text.replace(u'.', locale.decimalPoint());
-    return text + QStringLiteral(" DM");
+    return amountNumber(dm, locale.decimalPoint()) + QStringLiteral(" DM");
 }
 
 QString dateDisplay(QDate date)

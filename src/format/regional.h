@@ -20,7 +20,12 @@ struct Separators
 // A number below 100 with a leading zero: "09".
 QString twoDigits(int value);
 
-// An amount in DM: "0.00" with the decimal separator, then " DM" ("0,36 DM").
+// An amount in DM in the fixed form "0.00": at least one digit before the decimal separator,
+// exactly two after, rounded, no digit grouping ("0,36" with a decimal comma).
+QString amountNumber(double dm, const QString &decimalSeparator);
+
+// An amount as the user sees it: amountNumber with the locale's decimal separator, then " DM"
+// ("0,36 DM").
 QString amountText(double dm, const QLocale &locale);
 
 // The date display of the header: "05.04.   1996".

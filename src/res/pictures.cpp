@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "res/pictures.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "autosaver.h"
+#include "store/autosaver.h"
 
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "store/csvfile.h"
 
+#include "format/regional.h"
 #include "store/datadirectory.h"
 #include "store/fileerror.h"
 
@@ -159,10 +160,8 @@ QString row(const QStringList &fields)
 
 QString amount(double dm)
 {
-    // The same rounding as the amounts shown and logged: QString::number with two decimals.
-    QString text = QString::number(dm, 'f', 2);
-    text.replace(u'.', u',');
-    return text;
+    // The same form and rounding as the amounts shown and logged.
+    return format::amountNumber(dm, QStringLiteral(","));
 }
 
 std::optional<double> toAmount(const QString &text)

@@ -1,6 +1,6 @@
-#include "datadirectory.h"
+#include "store/datadirectory.h"
 
-#include "fileerror.h"
+#include "store/fileerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "datafiles.h"
+#include "store/datafiles.h"
 
-#include "datadirectory.h"
-#include "valueformat.h"
+#include "store/datadirectory.h"
+#include "store/valueformat.h"
 
 #include <QCryptographicHash>
 #include <QDir>

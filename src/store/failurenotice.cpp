@@ -1,4 +1,4 @@
-#include "failurenotice.h"
+#include "store/failurenotice.h"
 
 namespace store {
 

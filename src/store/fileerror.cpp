@@ -1,4 +1,4 @@
-#include "fileerror.h"
+#include "store/fileerror.h"
 
 #include <cerrno>
 

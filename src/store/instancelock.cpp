@@ -1,6 +1,6 @@
-#include "instancelock.h"
+#include "store/instancelock.h"
 
-#include "datadirectory.h"
+#include "store/datadirectory.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "monthaccount.h"
+#include "store/monthaccount.h"
 
 namespace store {
 

@@ -1,8 +1,8 @@
-#include "valueformat.h"
+#include "store/valueformat.h"
+
+#include "format/codepage.h"
 
 #include <QLocale>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -20,107 +20,7 @@ constexpr char16_t cr = u'\r';
 constexpr char16_t lf = u'\n';
 constexpr char16_t space = u' ';
 
-constexpr auto codePage = "windows-1252";
-
-// ICU writes this substitute byte for every code point the code page cannot hold.
-constexpr char substitute = '\x1a';
-constexpr char16_t substituteChar = u'\x1a';
-
-QStringEncoder makeEncoder()
-{
-    // Stateless: a lone surrogate at the end is not held back for a next call.
-    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
-    Q_ASSERT(encoder.isValid());
-    return encoder;
-}
-
-// Calls f(index, length) for each code point of text; a surrogate pair is one code point.
-template <typename F> void forEachCodePoint(const QString &text, F f)
-{
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
-        f(i, length);
-        i += length;
-    }
-}
-
-// Replaces the substitutes that do not stand for a real U+001A with '?'. Each code point gives
-// one byte, so text and bytes run in step; where they do not, each code point is encoded alone.
-QByteArray markUnencodable(const QString &text, QByteArray bytes)
-{
-    qsizetype codePoints = 0;
-    forEachCodePoint(text, [&](qsizetype, qsizetype) { ++codePoints; });
-
-    if (codePoints == bytes.size()) {
-        qsizetype out = 0;
-        forEachCodePoint(text, [&](qsizetype in, qsizetype) {
-            if (bytes.at(out) == substitute && text.at(in) != substituteChar)
-                bytes[out] = '?';
-            ++out;
-        });
-        return bytes;
-    }
-
-    QByteArray result;
-    result.reserve(codePoints);
-    QStringEncoder encoder = makeEncoder();
-    forEachCodePoint(text, [&](qsizetype in, qsizetype length) {
-        const QStringView codePoint = QStringView(text).mid(in, length);
-        const QByteArray one = encoder.encode(codePoint);
-        encoder.resetState();
-        const bool held =
-            one.size() == 1 && (one.at(0) != substitute ||
-                                (codePoint.size() == 1 && codePoint.front() == substituteChar));
-        result += held ? one.at(0) : '?';
-    });
-    return result;
-}
-
 } // namespace
-
-QString decode1252(const QByteArray &bytes)
-{
-    QStringDecoder decoder(codePage);
-    Q_ASSERT(decoder.isValid());
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
-
-namespace {
-
-// Appends text in the code page to out, without a copy of the bytes on the way.
-void appendEncoded(QByteArray &out, const QString &text, qsizetype reserveBehind)
-{
-    QStringEncoder encoder = makeEncoder();
-    if (!encoder.isValid()) {
-        out += text.toLatin1();
-        return;
-    }
-    const qsizetype start = out.size();
-    const qsizetype space = encoder.requiredSpace(text.size());
-    out.reserve(start + space + reserveBehind);
-    out.resize(start + space);
-    char *const end = encoder.appendToBuffer(out.data() + start, text);
-    out.truncate(end - out.constData());
-    if (encoder.hasError()) {
-        const QByteArray marked = markUnencodable(text, out.sliced(start));
-        out.truncate(start);
-        out += marked;
-    }
-}
-
-} // namespace
-
-QByteArray encode1252(const QString &text)
-{
-    QByteArray bytes;
-    appendEncoded(bytes, text, 0);
-    return bytes;
-}
 
 ValueReader::ValueReader(QString text) : text_(std::move(text)) {}
 
@@ -189,7 +89,7 @@ void ValueWriter::writeText(const QString &text)
 {
     bytes_ += '"';
     const qsizetype start = bytes_.size();
-    appendEncoded(bytes_, text, 3);
+    format::append1252(bytes_, text, 3);
     // Quotes are doubled in the bytes, in one pass from the back: in the code page only U+0022 is
     // the byte 22, and a replace on the text would move the rest of a large notebook at every
     // quote.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/codepage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +11,10 @@
 // values in double quotes (a quote inside doubled), numbers with a decimal point.
 namespace store {
 
-QString decode1252(const QByteArray &bytes);
-// Characters the code page cannot hold become '?'.
-QByteArray encode1252(const QString &text);
+// The code page's conversions live with its table in format/; characters it cannot hold
+// become '?'.
+using format::decode1252;
+using format::encode1252;
 
 // Reads values one after another from a decoded file; at the end every value is empty. A line
 // ends with CR LF or a lone LF.

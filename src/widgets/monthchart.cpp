@@ -55,12 +55,6 @@ QString monthName(int month)
     return month >= 1 && month <= 12 ? names[month - 1] : QString();
 }
 
-// The amount without its unit, which the title names once: "12,36".
-QString amountNumber(double dm, const QLocale &locale)
-{
-    return format::amountText(dm, locale).chopped(3);
-}
-
 QFont labelFont(bool current)
 {
     return ui::font(ui::FontSize::small, current ? ui::Weight::bold : ui::Weight::regular);
@@ -138,7 +132,9 @@ void MonthChart::paint(QPainter &painter) const
         painter.setFont(labelFont(bar.current));
         painter.drawText(QRect(column.left(), baseline() - rect.height() - amountGap - amountHeight,
                                column.width(), amountHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom, amountNumber(bar.dm, locale_));
+                         // Without its unit, which the title names once.
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         format::amountNumber(bar.dm, locale_.decimalPoint()));
         const int labelTop = baseline() + 1 + 4;
         painter.drawText(QRect(column.left(), labelTop, column.width(), labelLineHeight),
                          Qt::AlignHCenter | Qt::AlignTop, shortMonthName(bar.month));

@@ -85,7 +85,7 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
         storeEntry(w, u"Anna"_s, u"0301"_s);
         w.restart();
         press(*w.w, 6);
-        w->ui().liste1->setCurrentRow(0);
+        w->ui().liste1->setCurrentIndex(w->ui().liste1->model()->index(0, 0));
     }
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
 

@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "store/datafiles.h"
 #include "ui/panel.h"
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 // The phone book and the notebook through the window.
@@ -46,10 +45,7 @@ static void storeEntry(Window &w, const QString &name, const QString &number)
 
 static QStringList rows(const Telgeb &w)
 {
-    QStringList list;
-    for (int i = 0; i < w.ui().liste1->count(); ++i)
-        list << w.ui().liste1->item(i)->text();
-    return list;
+    return rowTexts(*w.ui().liste1);
 }
 
 static int rowOf(const Telgeb &w, const QString &name)
@@ -59,10 +55,7 @@ static int rowOf(const Telgeb &w, const QString &name)
 
 static void clickRow(Telgeb &w, int row)
 {
-    QListWidgetItem *item = w.ui().liste1->item(row);
-    QVERIFY(item);
-    QTest::mouseClick(w.ui().liste1->viewport(), Qt::LeftButton, {},
-                      w.ui().liste1->visualItemRect(item).center());
+    clickRow(*w.ui().liste1, row);
 }
 
 void BookWindowTest::storeAndLookUp()
@@ -92,7 +85,7 @@ void BookWindowTest::listIsSortedEntriesKeepTheirOrder()
     storeEntry(w, QStringLiteral("anton"), QStringLiteral("4"));
     QCOMPARE(rows(*w), QStringList({QStringLiteral("Anna"), QStringLiteral("anton"),
                                     QStringLiteral("Ärger"), QStringLiteral("Zoe")}));
-    QCOMPARE(w->ui().liste1->count(), w->state().buch.buchletzt() + 1);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), w->state().buch.buchletzt() + 1);
     w->beenden();
     QFile names(QDir(w.path()).filePath(store::DataFiles::telbucha));
     QVERIFY(names.open(QIODevice::ReadOnly));
@@ -109,9 +102,9 @@ void BookWindowTest::sameNameTwice()
     clickRow(*w.w, 1);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("2"));
     press(w->ui().bild6);
-    QCOMPARE(w->ui().liste1->count(), 1);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 1);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("2"));
-    QVERIFY(w->ui().liste1->selectedItems().isEmpty());
+    QVERIFY(!w->ui().liste1->selectionModel()->hasSelection());
     clickRow(*w.w, 0);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("1"));
 }
@@ -140,10 +133,10 @@ void BookWindowTest::removeTheOnlyEntryAndRestart()
     storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
     clickRow(*w.w, 0);
     press(w->ui().bild6);
-    QCOMPARE(w->ui().liste1->count(), 0);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
     QCOMPARE(w->state().buch.buchletzt(), -1);
     w.restart();
-    QCOMPARE(w->ui().liste1->count(), 0);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
     QCOMPARE(w->state().buch.buchletzt(), -1);
 }
 
@@ -171,7 +164,7 @@ void BookWindowTest::removeWithoutSelectionDoesNothing()
     press(w->ui().bild6);
     press(w->ui().bild1);
     press(w->ui().tweg);
-    QCOMPARE(w->ui().liste1->count(), 1);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 1);
     QCOMPARE(w->state().buch.buchletzt(), 0);
 }
 
@@ -190,7 +183,7 @@ void BookWindowTest::entryPanelStaysOpenUnderOtherViews()
 
 void BookWindowTest::the502ndEntryIsRefused()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     store::StoredData full;
     for (int i = 0; i < 501; ++i) {
         full.buchnamen << QStringLiteral("Name %1").arg(i);
@@ -199,9 +192,9 @@ void BookWindowTest::the502ndEntryIsRefused()
     full.buchletzt = 500;
     QVERIFY(store::DataFiles(dir.path()).save(full).isEmpty());
     Window w(dir.path());
-    QCOMPARE(w->ui().liste1->count(), 501);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 501);
     storeEntry(w, QStringLiteral("Zuviel"), QStringLiteral("9"));
-    QCOMPARE(w->ui().liste1->count(), 501);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 501);
     QCOMPARE(w->state().buch.buchletzt(), 500);
     QCOMPARE(w.dialogs.informed.size(), 1);
     QVERIFY(w.dialogs.informed.first().contains(QStringLiteral("501")));

@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "store/datafiles.h"
 
@@ -11,24 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pathOf(const QTemporaryDir &dir, const QString &name)
-{
-    return QDir(dir.path()).filePath(name);
-}
-
-void write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(pathOf(dir, name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read(const QTemporaryDir &dir, const QString &name)
-{
-    QFile file(pathOf(dir, name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>"_ba;
-}
 
 const QByteArray names = "\"Berta\"\r\n\"Anna\"\r\n"_ba;
 const QByteArray numbers = "\"0402\"\r\n\"0301\"\r\n"_ba;
@@ -60,18 +42,18 @@ void DamagedFilesTest::damagedCountKeepsThePhoneBook_data()
 void DamagedFilesTest::damagedCountKeepsThePhoneBook()
 {
     QFETCH(QByteArray, teldat);
-    QTemporaryDir dir;
-    write(dir, store::DataFiles::teldat, teldat);
-    write(dir, store::DataFiles::telbucha, names);
-    write(dir, store::DataFiles::telbuchb, numbers);
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::teldat, teldat));
+    QVERIFY(dir.write(store::DataFiles::telbucha, names));
+    QVERIFY(dir.write(store::DataFiles::telbuchb, numbers));
 
     Window w(dir.path());
-    QCOMPARE(w->ui().liste1->count(), 2);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 2);
     QCOMPARE(w->state().buch.lookup(u"Anna"_s), std::optional<QString>(u"0301"_s));
     w->beenden();
-    QCOMPARE(read(dir, store::DataFiles::telbucha), names);
-    QCOMPARE(read(dir, store::DataFiles::telbuchb), numbers);
-    QVERIFY(read(dir, store::DataFiles::teldat).startsWith("1\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::telbucha), names);
+    QCOMPARE(dir.bytes(store::DataFiles::telbuchb), numbers);
+    QVERIFY(dir.bytes(store::DataFiles::teldat).startsWith("1\r\n"));
 }
 
 void DamagedFilesTest::unreadableFileIsKeptAndNamed_data()
@@ -91,13 +73,13 @@ void DamagedFilesTest::unreadableFileIsKeptAndNamed()
     QFETCH(bool, fifo);
     if (!fifo && geteuid() == 0)
         QSKIP("root reads a file whatever its mode");
-    QTemporaryDir dir;
-    write(dir, store::DataFiles::notizen, "\"Meine Notizen\"\r\n"_ba);
-    write(dir, store::DataFiles::teldat, "1\r\n\"3\"\r\n2.4\r\n"_ba);
-    write(dir, store::DataFiles::telbucha, names);
-    write(dir, store::DataFiles::telbuchb, numbers);
-    const QString path = pathOf(dir, file);
-    const QByteArray kept = read(dir, file);
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::notizen, "\"Meine Notizen\"\r\n"_ba));
+    QVERIFY(dir.write(store::DataFiles::teldat, "1\r\n\"3\"\r\n2.4\r\n"_ba));
+    QVERIFY(dir.write(store::DataFiles::telbucha, names));
+    QVERIFY(dir.write(store::DataFiles::telbuchb, numbers));
+    const QString path = dir.filePath(file);
+    const QByteArray kept = dir.bytes(file);
     if (fifo) {
         QFile::remove(path);
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -120,12 +102,12 @@ void DamagedFilesTest::unreadableFileIsKeptAndNamed()
         QVERIFY(S_ISFIFO(st.st_mode));
     } else {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(read(dir, file), kept);
+        QCOMPARE(dir.bytes(file), kept);
     }
     // The others are written as always.
     for (const QString &other : store::DataFiles::fileNames())
         if (other != file)
-            QVERIFY2(read(dir, other) != "<unreadable>", qPrintable(other));
+            QVERIFY2(dir.bytes(other) != "<missing>", qPrintable(other));
 }
 
 QTEST_MAIN(DamagedFilesTest)

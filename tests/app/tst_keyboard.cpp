@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include <QApplication>
 
@@ -138,7 +138,7 @@ void KeyboardTest::focusAfterTheSmallButtons()
     w->ui().tn[0]->setText(u"Anna"_s);
     press(w->ui().thinzu);
     QCOMPARE(focusName(), u"Liste1"_s);
-    w->ui().liste1->setCurrentRow(0);
+    selectRow(*w->ui().liste1, 0);
     press(w->ui().bild6);
     QCOMPARE(focusName(), u"Liste1"_s);
 }
@@ -204,7 +204,7 @@ void KeyboardTest::enterInThePhoneBook()
         press(w->ui().thinzu);
     }
     w->ui().liste1->setFocus(Qt::TabFocusReason);
-    w->ui().liste1->setCurrentRow(0);
+    selectRow(*w->ui().liste1, 0);
     QTest::keyClick(w->ui().liste1, Qt::Key_Down);
     QTest::keyClick(w->ui().liste1, Qt::Key_Return);
     QCOMPARE(w->ui().n2->text(), u"0301"_s); // Berta, the second row

@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "ui/accessibility.h"
 

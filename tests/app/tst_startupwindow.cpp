@@ -1,11 +1,10 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "store/datafiles.h"
 #include "ui/textdisplay.h"
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -37,25 +36,12 @@ private slots:
     void sinceDateOctoberToDecember();
 };
 
-static QByteArray read(const QString &dir, const QString &name)
-{
-    QFile file(QDir(dir).filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-static void write(const QString &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(QDir(dir).filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 void StartupWindowTest::firstStartWithoutFiles()
 {
     Window w;
     QCOMPARE(w->ui().notiz0->toPlainText(), QStringLiteral("Notizbuch\n\n"));
     QCOMPARE(w->ui().notiz0->textCursor().blockNumber(), 2);
-    QCOMPARE(w->ui().liste1->count(), 0);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
     QCOMPARE(w->state().buch.buchletzt(), -1);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,00 DM"));
     QCOMPARE(w->ui().n4->text(), QStringLiteral("0,00 DM"));
@@ -86,8 +72,8 @@ void StartupWindowTest::notebookPreparation()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, shown);
-    QTemporaryDir dir;
-    write(dir.path(), store::DataFiles::notizen, file);
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::notizen, file));
     Window w(dir.path());
     QCOMPARE(w->ui().notiz0->toPlainText(), shown);
     QVERIFY(w->ui().notiz0->textCursor().atEnd());
@@ -95,31 +81,30 @@ void StartupWindowTest::notebookPreparation()
 
 void StartupWindowTest::threeStartsAddThreeLineBreaks()
 {
-    QTemporaryDir dir;
-    write(dir.path(), store::DataFiles::notizen, "\"Meine Notizen\"\r\n");
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::notizen, "\"Meine Notizen\"\r\n"));
     Window w(dir.path());
     w.restart();
     w.restart();
     QCOMPARE(w->ui().notiz0->toPlainText(), QStringLiteral("Meine Notizen\n\n\n"));
     w->beenden();
-    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
-             QByteArray("\"Meine Notizen\r\n\r\n\r\n\"\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::notizen), QByteArray("\"Meine Notizen\r\n\r\n\r\n\"\r\n"));
 }
 
 void StartupWindowTest::largeNotebook()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     QByteArray lines;
     while (lines.size() < 300'000)
         lines += "Start: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM\r\n\r\n";
-    write(dir.path(), store::DataFiles::notizen, '"' + lines + "\"\r\n");
+    QVERIFY(dir.write(store::DataFiles::notizen, '"' + lines + "\"\r\n"));
 
     // Ended before the event loop ever ran: the whole notebook is saved all the same.
     {
         Window w(dir.path());
         press(*w.w, 10);
     }
-    QCOMPARE(read(dir.path(), store::DataFiles::notizen), '"' + lines + "\r\n\"\r\n");
+    QCOMPARE(dir.bytes(store::DataFiles::notizen), '"' + lines + "\r\n\"\r\n");
 
     // Typed before the event loop ran: the keys land behind the text, where the caret is.
     Window w(dir.path());
@@ -150,15 +135,15 @@ void StartupWindowTest::largeNotebook()
 
 void StartupWindowTest::moreEntriesNamedThanStored()
 {
-    QTemporaryDir dir;
-    write(dir.path(), store::DataFiles::teldat, "3\r\n\"3\"\r\n1.2\r\n");
-    write(dir.path(), store::DataFiles::telbucha, "\"Zoe\"\r\n\"Anna\"\r\n");
-    write(dir.path(), store::DataFiles::telbuchb, "\"0301\"\r\n");
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::teldat, "3\r\n\"3\"\r\n1.2\r\n"));
+    QVERIFY(dir.write(store::DataFiles::telbucha, "\"Zoe\"\r\n\"Anna\"\r\n"));
+    QVERIFY(dir.write(store::DataFiles::telbuchb, "\"0301\"\r\n"));
     Window w(dir.path());
-    QCOMPARE(w->ui().liste1->count(), 4);
-    QCOMPARE(w->ui().liste1->item(0)->text(), QString());
-    QCOMPARE(w->ui().liste1->item(1)->text(), QString());
-    QCOMPARE(w->ui().liste1->item(2)->text(), QStringLiteral("Anna"));
+    QCOMPARE(w->ui().liste1->model()->rowCount(), 4);
+    QCOMPARE(rowTexts(*w->ui().liste1).at(0), QString());
+    QCOMPARE(rowTexts(*w->ui().liste1).at(1), QString());
+    QCOMPARE(rowTexts(*w->ui().liste1).at(2), QStringLiteral("Anna"));
     QCOMPARE(w->state().buch.buchnummern(),
              QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
     QCOMPARE(w->ui().n4->text(), QStringLiteral("1,20 DM"));
@@ -166,8 +151,8 @@ void StartupWindowTest::moreEntriesNamedThanStored()
 
 void StartupWindowTest::startInANewMonth()
 {
-    QTemporaryDir dir;
-    write(dir.path(), store::DataFiles::teldat, "-1\r\n\"2\"\r\n5\r\n");
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::teldat, "-1\r\n\"2\"\r\n5\r\n"));
     Window w(dir.path());
     QCOMPARE(w->ui().n4->text(), QStringLiteral("5,00 DM"));
     w->clockTick();
@@ -183,7 +168,7 @@ void StartupWindowTest::startInANewMonth()
 
 void StartupWindowTest::beendenWritesTheExactFiles()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w.clock.wall = QDateTime(QDate(1996, 3, 5), QTime(14, 7));
     w->clockTick();
@@ -196,48 +181,48 @@ void StartupWindowTest::beendenWritesTheExactFiles()
     press(*w.w, 8);
     press(*w.w, 10);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
+    QCOMPARE(dir.bytes(store::DataFiles::notizen),
              QByteArray("\"Notizbuch\r\n\r\nStart: 05.3.96  14:07\r\nEnde: 14:10      0,36 DM"
                         "\r\n\r\n\"\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.36\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), QByteArray());
-    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.36\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::telbucha), QByteArray());
+    QCOMPARE(dir.bytes(store::DataFiles::telbuchb), QByteArray());
     QVERIFY(w.dialogs.saveProblems.isEmpty());
 }
 
 void StartupWindowTest::exitRightAfterStartUpWritesBackWhatWasRead()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QByteArray teldat("1\r\n\"3\"\r\n12.36\r\n");
     const QByteArray names("\"M\xFCller\"\r\n\"Anna, B.\"\r\n");
     const QByteArray numbers("\"0221 / 12 34\"\r\n\"\"\r\n");
-    write(dir.path(), store::DataFiles::notizen, "\"Notizbuch\r\n\r\nZahnarzt, 9 Uhr\r\n\"\r\n");
-    write(dir.path(), store::DataFiles::teldat, teldat);
-    write(dir.path(), store::DataFiles::telbucha, names);
-    write(dir.path(), store::DataFiles::telbuchb, numbers);
+    QVERIFY(dir.write(store::DataFiles::notizen, "\"Notizbuch\r\n\r\nZahnarzt, 9 Uhr\r\n\"\r\n"));
+    QVERIFY(dir.write(store::DataFiles::teldat, teldat));
+    QVERIFY(dir.write(store::DataFiles::telbucha, names));
+    QVERIFY(dir.write(store::DataFiles::telbuchb, numbers));
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 10);
-    QCOMPARE(read(dir.path(), store::DataFiles::notizen),
+    QCOMPARE(dir.bytes(store::DataFiles::notizen),
              QByteArray("\"Notizbuch\r\n\r\nZahnarzt, 9 Uhr\r\n\r\n\"\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), teldat);
-    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), names);
-    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), numbers);
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), teldat);
+    QCOMPARE(dir.bytes(store::DataFiles::telbucha), names);
+    QCOMPARE(dir.bytes(store::DataFiles::telbuchb), numbers);
 }
 
 void StartupWindowTest::closingThroughTheFrameSaves()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     w->close();
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::notizen), QByteArray("\"Notizbuch\r\n\r\n\"\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::notizen), QByteArray("\"Notizbuch\r\n\r\n\"\r\n"));
 }
 
 void StartupWindowTest::endingDuringACallWritesTheEndLine()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 8);
@@ -245,14 +230,14 @@ void StartupWindowTest::endingDuringACallWritesTheEndLine()
     w->meterTick();
     press(*w.w, 10);
     QCOMPARE(w->state().gespraech, 0);
-    QVERIFY(read(dir.path(), store::DataFiles::notizen)
+    QVERIFY(dir.bytes(store::DataFiles::notizen)
                 .endsWith("Start: 06.3.96  10:00\r\nEnde: 10:00      0,12 DM\r\n\r\n\"\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.12\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.12\r\n"));
 }
 
 void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     // A directory where a data file belongs cannot be replaced, whoever we are.
     QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::telbucha));
     Window w(dir.path());
@@ -262,26 +247,26 @@ void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
     QCOMPARE(w.dialogs.saveProblems.size(), 2);
     QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::telbucha));
     QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::telbuchb), QByteArray());
 }
 
 void StartupWindowTest::unwritableDirectoryKeepsTheOldFiles()
 {
     if (::geteuid() == 0)
         QSKIP("permissions do not stop root from writing");
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QByteArray teldat("0\r\n\"3\"\r\n1.2\r\n");
-    write(dir.path(), store::DataFiles::teldat, teldat);
-    write(dir.path(), store::DataFiles::telbucha, "\"Anna\"\r\n");
-    write(dir.path(), store::DataFiles::telbuchb, "\"0301\"\r\n");
+    QVERIFY(dir.write(store::DataFiles::teldat, teldat));
+    QVERIFY(dir.write(store::DataFiles::telbucha, "\"Anna\"\r\n"));
+    QVERIFY(dir.write(store::DataFiles::telbuchb, "\"0301\"\r\n"));
     Window w(dir.path());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     press(*w.w, 10);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(w.dialogs.saveProblems.size(), 1);
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), teldat);
-    QCOMPARE(read(dir.path(), store::DataFiles::telbucha), QByteArray("\"Anna\"\r\n"));
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), teldat);
+    QCOMPARE(dir.bytes(store::DataFiles::telbucha), QByteArray("\"Anna\"\r\n"));
 }
 
 void StartupWindowTest::callAcrossMidnightAtTheEndOfAMonth()

@@ -43,7 +43,7 @@ void NotebookTest::prepared()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    QCOMPARE(notebook::prepared(stored), expected);
+    QCOMPARE(book::preparedNotebook(stored), expected);
 }
 
 void NotebookTest::everyStartAddsOneLineBreak()
@@ -52,7 +52,7 @@ void NotebookTest::everyStartAddsOneLineBreak()
     const QString notes = u"Zahnarzt anrufen\r\n"_s;
     QString stored = notes;
     for (int start = 0; start < 3; ++start)
-        stored = notebook::toStoredText(notebook::toEditorText(notebook::prepared(stored)));
+        stored = book::toStoredText(book::toEditorText(book::preparedNotebook(stored)));
     QCOMPARE(stored, notes + u"\r\n\r\n\r\n"_s);
 }
 
@@ -71,7 +71,7 @@ void NotebookTest::toEditorText()
 {
     QFETCH(QString, stored);
     QFETCH(QString, edited);
-    QCOMPARE(notebook::toEditorText(stored), edited);
+    QCOMPARE(book::toEditorText(stored), edited);
 }
 
 void NotebookTest::toStoredText_data()
@@ -88,7 +88,7 @@ void NotebookTest::toStoredText()
 {
     QFETCH(QString, edited);
     QFETCH(QString, stored);
-    QCOMPARE(notebook::toStoredText(edited), stored);
+    QCOMPARE(book::toStoredText(edited), stored);
 }
 
 QTEST_APPLESS_MAIN(NotebookTest)

@@ -1,18 +1,31 @@
 #include "book/phonebook.h"
+#include "book/phonebookmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sorted list as the window keeps it: each name inserted where book::sortedPosition puts it.
-QStringList sortedList(const QStringList &names)
+// The rows of a model from the top.
+QStringList rowsOf(const QAbstractItemModel &model)
 {
     QStringList rows;
-    for (const QString &name : names)
-        rows.insert(book::sortedPosition(rows, name), name);
+    for (int i = 0; i < model.rowCount(); ++i)
+        rows << model.index(i, 0).data().toString();
     return rows;
+}
+
+// The list the window shows, with each name stored after the one before.
+QStringList storedOneByOne(const QStringList &names)
+{
+    book::PhoneBook book;
+    book::PhoneBookModel entries(book);
+    const book::SortedNames sorted(&entries);
+    for (const QString &name : names)
+        entries.add(name, QString());
+    return rowsOf(sorted);
 }
 
 } // namespace
@@ -38,6 +51,8 @@ private slots:
     void sortedPosition_data();
     void sortedPosition();
     void sortedNamesMatchOneByOneInsertion();
+    void modelFollowsTheBook();
+    void orderAfterARemovalIsTheOrderAfterARestart();
 };
 
 void PhoneBookTest::numberStaysAsTyped()
@@ -55,7 +70,7 @@ void PhoneBookTest::entriesKeepOrderOfEntryWhileTheListSorts()
     book.add(u"Anna"_s, u"2"_s);
     QCOMPARE(book.buchnamen(), (QStringList{u"Zoe"_s, u"Anna"_s}));
     QCOMPARE(book.buchnummern(), (QStringList{u"1"_s, u"2"_s}));
-    QCOMPARE(sortedList(book.buchnamen()), (QStringList{u"Anna"_s, u"Zoe"_s}));
+    QCOMPARE(storedOneByOne(book.buchnamen()), (QStringList{u"Anna"_s, u"Zoe"_s}));
 }
 
 void PhoneBookTest::lookupIsExactAndCaseSensitive()
@@ -93,7 +108,7 @@ void PhoneBookTest::emptyNameAndNumberAreAnEntry()
     QVERIFY(book.add(QString(), QString()));
     QCOMPARE(book.size(), 2);
     QCOMPARE(book.lookup(QString()), QString());
-    QCOMPARE(sortedList(book.buchnamen()), (QStringList{QString(), u"Zoe"_s}));
+    QCOMPARE(storedOneByOne(book.buchnamen()), (QStringList{QString(), u"Zoe"_s}));
 }
 
 void PhoneBookTest::identicalEntriesAreKeptApart()
@@ -231,14 +246,73 @@ void PhoneBookTest::sortedPosition()
     QFETCH(QStringList, rows);
     QFETCH(QString, name);
     QFETCH(qsizetype, position);
-    QCOMPARE(book::sortedPosition(rows, name), position);
+    // rows are stored in their shown order, then name after them.
+    book::PhoneBook book;
+    book::PhoneBookModel entries(book);
+    const book::SortedNames sorted(&entries);
+    for (const QString &row : rows)
+        entries.add(row, QString());
+    QCOMPARE(rowsOf(sorted), rows);
+    entries.add(name, u"neu"_s);
+    const QModelIndex added = sorted.mapFromSource(entries.index(book.buchletzt(), 0));
+    QCOMPARE(qsizetype(added.row()), position);
+    QCOMPARE(added.data().toString(), name);
 }
 
 void PhoneBookTest::sortedNamesMatchOneByOneInsertion()
 {
     const QStringList names{u"Zoe"_s,   u"anna"_s,  u"Ärger"_s, QString(), u"Anna"_s,
                             u"Meier"_s, u"meier"_s, u"Öl"_s,    u"Ober"_s, u"Meier"_s};
-    QCOMPARE(book::sortedNames(names), sortedList(names));
+    book::PhoneBook loaded;
+    book::PhoneBookModel entries(loaded);
+    const book::SortedNames sorted(&entries);
+    entries.reset(book::PhoneBook(names, names));
+    QCOMPARE(rowsOf(sorted), storedOneByOne(names));
+    QCOMPARE(rowsOf(sorted), QStringList({QString(), u"anna"_s, u"Anna"_s, u"Ärger"_s, u"Meier"_s,
+                                          u"meier"_s, u"Meier"_s, u"Ober"_s, u"Öl"_s, u"Zoe"_s}));
+}
+
+void PhoneBookTest::modelFollowsTheBook()
+{
+    book::PhoneBook book;
+    book::PhoneBookModel entries(book);
+    book::SortedNames sorted(&entries);
+    QAbstractItemModelTester entriesTester(&entries);
+    QAbstractItemModelTester sortedTester(&sorted);
+    entries.reset(book::PhoneBook({u"Zoe"_s, u"Berta"_s}, {u"1"_s, u"2"_s}));
+    QVERIFY(entries.add(u"Anna"_s, u"3"_s));
+    QCOMPARE(rowsOf(entries), QStringList({u"Zoe"_s, u"Berta"_s, u"Anna"_s}));
+    QCOMPARE(rowsOf(sorted), QStringList({u"Anna"_s, u"Berta"_s, u"Zoe"_s}));
+    QVERIFY(entries.remove(u"Berta"_s));
+    QVERIFY(!entries.remove(u"Berta"_s));
+    QCOMPARE(rowsOf(sorted), QStringList({u"Anna"_s, u"Zoe"_s}));
+    QCOMPARE(book.buchnummern(), QStringList({u"1"_s, u"3"_s}));
+    QCOMPARE(entries.rowCount(), book.buchletzt() + 1);
+    QCOMPARE(entries.index(0, 0).data(Qt::AccessibleTextRole).toString(), u"Zoe"_s);
+
+    for (int i = book.size(); i < book::PhoneBook::capacity; ++i)
+        QVERIFY(entries.add(u"Name %1"_s.arg(i), QString()));
+    QVERIFY(!entries.add(u"Zuviel"_s, QString()));
+    QCOMPARE(sorted.rowCount(), book::PhoneBook::capacity);
+}
+
+void PhoneBookTest::orderAfterARemovalIsTheOrderAfterARestart()
+{
+    // Names the order holds equal although their letters differ.
+    book::PhoneBook book;
+    book::PhoneBookModel entries(book);
+    const book::SortedNames sorted(&entries);
+    for (const QString &name : {u"Meier"_s, u"meier"_s, u"Meier"_s, u"MEIER"_s})
+        entries.add(name, QString());
+    entries.remove(u"Meier"_s);
+    QCOMPARE(book.buchnamen(), QStringList({u"Meier"_s, u"meier"_s, u"MEIER"_s}));
+    QCOMPARE(rowsOf(sorted), book.buchnamen());
+
+    book::PhoneBook restarted;
+    book::PhoneBookModel again(restarted);
+    const book::SortedNames sortedAgain(&again);
+    again.reset(book::PhoneBook(book.buchnamen(), book.buchnummern()));
+    QCOMPARE(rowsOf(sortedAgain), rowsOf(sorted));
 }
 
 QTEST_APPLESS_MAIN(PhoneBookTest)

@@ -50,7 +50,7 @@ void CallLogTest::startLines()
     QFETCH(QLocale, locale);
     QFETCH(QDateTime, moment);
     QFETCH(QString, line);
-    QCOMPARE(calllog::startLine(moment, locale), line);
+    QCOMPARE(call::startLine(moment, locale), line);
 }
 
 void CallLogTest::endLines_data()
@@ -79,7 +79,7 @@ void CallLogTest::endLines()
     QFETCH(QDateTime, moment);
     QFETCH(double, kosten);
     QFETCH(QString, line);
-    QCOMPARE(calllog::endLine(moment, kosten, locale), line);
+    QCOMPARE(call::endLine(moment, kosten, locale), line);
 }
 
 QTEST_GUILESS_MAIN(CallLogTest)

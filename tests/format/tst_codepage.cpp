@@ -16,6 +16,7 @@ private slots:
     void replaced_data();
     void replaced();
     void everyCodePointAgreesWithTheCodec();
+    void conversionsAgreeWithTheCodec();
     void theFileReadsBackWhatIsShown();
 };
 
@@ -69,6 +70,26 @@ void CodePageTest::everyCodePointAgreesWithTheCodec()
         held += roundTrip ? 1 : 0;
     }
     QCOMPARE(held, 256);
+}
+
+void CodePageTest::conversionsAgreeWithTheCodec()
+{
+    // The table against the system's codec: every byte reads as the codec reads it, and every
+    // character it holds is written as the codec writes it.
+    QStringDecoder decoder("windows-1252");
+    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+    QVERIFY(decoder.isValid() && encoder.isValid());
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += char(byte);
+    const QString text = decoder.decode(all);
+    QCOMPARE(format::decode1252(all), text);
+    QCOMPARE(format::encode1252(text), all);
+    QCOMPARE(QByteArray(encoder.encode(text)), all);
+    QByteArray appended = "\"";
+    format::append1252(appended, u"€ 5 DM ☃"_s, 2);
+    QCOMPARE(appended, "\"\x80 5\xa0"
+                       "DM ?"_ba);
 }
 
 void CodePageTest::theFileReadsBackWhatIsShown()

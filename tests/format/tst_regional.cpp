@@ -81,6 +81,7 @@ void RegionalTest::amounts()
     QFETCH(double, dm);
     QFETCH(QString, text);
     QCOMPARE(format::amountText(dm, locale), text);
+    QCOMPARE(format::amountNumber(dm, locale.decimalPoint()), text.chopped(3));
 }
 
 void RegionalTest::dateDisplay_data()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build into a temporary directory and checks its name, its
-# dependencies on the Qt 6 runtime, that it carries every installed file under /usr, and that
-# lintian, Debian's own checker, finds no error and no warning in it.
+# Builds the program as a package build does, with the project's defaults and so without -Werror,
+# makes the Debian package of it in a temporary directory and checks its name, its dependencies on
+# the Qt 6 runtime, that it carries every installed file under /usr, and that lintian, Debian's own
+# checker, finds no error and no warning in it.
 #
-#   check_package.sh <build dir> <version>
+#   check_package.sh <source dir> <version>
 set -euo pipefail
 
-build=${1:?usage: check_package.sh <build dir> <version>}
-version=${2:?usage: check_package.sh <build dir> <version>}
+source=${1:?usage: check_package.sh <source dir> <version>}
+version=${2:?usage: check_package.sh <source dir> <version>}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,6 +22,17 @@ for tool in "${CPACK:-cpack}" dpkg-deb dpkg lintian; do
     command -v "$tool" >/dev/null ||
         { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
+
+build="$work/build"
+"${CMAKE:-cmake}" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; echo "FAIL: configure" >&2; exit 1; }
+# Warnings are shown to a package build, never made errors (-Werror=... of the hardening aside).
+if grep -Eq -- '-Werror( |")' "$build/compile_commands.json"; then
+    echo "FAIL: a package build compiles with -Werror" >&2
+    exit 1
+fi
+"${CMAKE:-cmake}" --build "$build" -j "${JOBS:-8}" >"$work/build.log" 2>&1 ||
+    { tail -n 50 "$work/build.log" >&2; echo "FAIL: the package build does not build" >&2; exit 1; }
 
 "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2

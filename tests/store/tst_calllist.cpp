@@ -35,7 +35,7 @@ QDateTime at(const QString &text)
     return QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss");
 }
 
-CallRecord call(const QString &beginn, qint64 seconds, int zone, int sek)
+CallRecord callAt(const QString &beginn, qint64 seconds, int zone, int sek)
 {
     CallRecord record;
     record.beginn = at(beginn);
@@ -52,7 +52,7 @@ CallRecord call(const QString &beginn, qint64 seconds, int zone, int sek)
 
 CallRecord abroad(const QString &beginn, const QString &land, const QString &vorwahl)
 {
-    CallRecord record = call(beginn, 95, 5, 8);
+    CallRecord record = callAt(beginn, 95, 5, 8);
     record.land = land;
     record.vorwahl = vorwahl;
     return record;
@@ -244,7 +244,7 @@ void CallListTest::readerTolerance()
 
 void CallListTest::firstCallCreatesTheFileWithItsHeader()
 {
-    QVERIFY(!list().append(call(u"2026-12-23 14:07:05"_s, 194, 2, 26)));
+    QVERIFY(!list().append(callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26)));
 
     QCOMPARE(bytes(),
              fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96\r\n");
@@ -255,7 +255,7 @@ void CallListTest::rowForEveryZone_data()
     QTest::addColumn<CallRecord>("record");
     QTest::addColumn<QStringList>("fields");
 
-    QTest::newRow("City") << call(u"1996-03-06 09:00:00"_s, 89, 1, 90)
+    QTest::newRow("City") << callAt(u"1996-03-06 09:00:00"_s, 89, 1, 90)
                           << QStringList{u"1996-03-06 09:00:00"_s,
                                          u"1996-03-06 09:01:29"_s,
                                          u"89"_s,
@@ -265,7 +265,7 @@ void CallListTest::rowForEveryZone_data()
                                          u"1"_s,
                                          u"90"_s,
                                          u"0,12"_s};
-    QTest::newRow("Region 50") << call(u"1996-03-06 09:00:00"_s, 52, 2, 26)
+    QTest::newRow("Region 50") << callAt(u"1996-03-06 09:00:00"_s, 52, 2, 26)
                                << QStringList{u"1996-03-06 09:00:00"_s,
                                               u"1996-03-06 09:00:52"_s,
                                               u"52"_s,
@@ -275,7 +275,7 @@ void CallListTest::rowForEveryZone_data()
                                               u"3"_s,
                                               u"26"_s,
                                               u"0,36"_s};
-    QTest::newRow("Region 200") << call(u"1996-03-06 23:59:30"_s, 60, 3, 30)
+    QTest::newRow("Region 200") << callAt(u"1996-03-06 23:59:30"_s, 60, 3, 30)
                                 << QStringList{u"1996-03-06 23:59:30"_s,
                                                u"1996-03-07 00:00:30"_s,
                                                u"60"_s,
@@ -285,7 +285,7 @@ void CallListTest::rowForEveryZone_data()
                                                u"3"_s,
                                                u"30"_s,
                                                u"0,36"_s};
-    QTest::newRow("Fern, ten minutes") << call(u"1996-03-06 10:00:00"_s, 600, 4, 12)
+    QTest::newRow("Fern, ten minutes") << callAt(u"1996-03-06 10:00:00"_s, 600, 4, 12)
                                        << QStringList{u"1996-03-06 10:00:00"_s,
                                                       u"1996-03-06 10:10:00"_s,
                                                       u"600"_s,
@@ -347,7 +347,7 @@ void CallListTest::costEqualsTheEndLine()
 {
     QFETCH(int, units);
     const QLocale german(QLocale::German, QLocale::Germany);
-    CallRecord record = call(u"1996-03-06 10:00:00"_s, 0, 1, 90);
+    CallRecord record = callAt(u"1996-03-06 10:00:00"_s, 0, 1, 90);
     record.kostenDm = 0.0;
     for (int i = 0; i < units; ++i)
         record.kostenDm += 0.12;
@@ -355,16 +355,16 @@ void CallListTest::costEqualsTheEndLine()
 
     QVERIFY(!list().append(record));
 
-    const QString endLine = calllog::endLine(record.ende, record.kostenDm, german);
+    const QString endLine = call::endLine(record.ende, record.kostenDm, german);
     const QString shown = endLine.mid(endLine.lastIndexOf(u' ', -4) + 1).chopped(3);
     QCOMPARE(csv::readFile(path(CallList::fileName)).last().last(), shown);
 }
 
 void CallListTest::appendingKeepsEarlierRows()
 {
-    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     const QByteArray first = bytes();
-    QVERIFY(!list().append(call(u"1996-03-06 11:00:00"_s, 30, 4, 12)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 11:00:00"_s, 30, 4, 12)));
     const QByteArray second = bytes();
     QVERIFY(!list().append(abroad(u"1996-03-06 12:00:00"_s, u"Polen"_s, u"0048"_s)));
 
@@ -391,7 +391,7 @@ void CallListTest::appendsBehindADamagedLastLine()
 {
     QFETCH(QByteArray, damaged);
     put(damaged);
-    const CallRecord record = call(u"1996-03-06 10:00:00"_s, 30, 1, 90);
+    const CallRecord record = callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90);
     const QString row = CallList::rowOf(record);
 
     QVERIFY(!list().append(record));
@@ -409,7 +409,7 @@ void CallListTest::appendsBehindADamagedLastLine()
 void CallListTest::emptyFileGetsTheHeader()
 {
     put({});
-    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     QVERIFY(bytes().startsWith(fileStart));
 }
 
@@ -418,7 +418,7 @@ void CallListTest::callsAreCountedByTheirStartMonth()
     for (const QString &beginn :
          {u"2026-11-01 00:00:00"_s, u"2026-11-15 12:00:00"_s, u"2026-11-30 23:59:50"_s,
           u"2026-12-01 00:00:10"_s, u"2025-11-20 10:00:00"_s}) {
-        QVERIFY(!list().append(call(beginn, 60, 1, 90)));
+        QVERIFY(!list().append(callAt(beginn, 60, 1, 90)));
     }
     QCOMPARE(list().callsIn(2026, 11), 3);
     QCOMPARE(list().callsIn(2026, 12), 1);
@@ -431,7 +431,7 @@ void CallListTest::unwritableListIsReportedAndLeftAlone()
 {
     QVERIFY(QDir(dir_->path()).mkdir(CallList::fileName));
 
-    const auto failure = list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+    const auto failure = list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90));
 
     QVERIFY(failure);
     QCOMPARE(failure->fileName, CallList::fileName);
@@ -444,11 +444,11 @@ void CallListTest::readOnlyListIsReportedAndLeftAlone()
 {
     if (geteuid() == 0)
         QSKIP("Permissions do not stop root from writing");
-    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     const QByteArray before = bytes();
     QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner);
 
-    const auto failure = list().append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+    const auto failure = list().append(callAt(u"1996-03-06 11:00:00"_s, 30, 1, 90));
 
     QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(failure);
@@ -465,14 +465,14 @@ void CallListTest::readOnlyFileSystemIsReportedAndLeftAlone()
         if (const QString problem = mountTmpfs(directory); !problem.isEmpty())
             return problem;
         const CallList calls(directory);
-        if (calls.append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)))
+        if (calls.append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)))
             return u"the first row could not be written"_s;
         const QByteArray before = bytes();
         if (::mount(nullptr, QFile::encodeName(directory).constData(), nullptr,
                     MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             return u"skip: no read-only remount here"_s;
         }
-        const auto failure = calls.append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+        const auto failure = calls.append(callAt(u"1996-03-06 11:00:00"_s, 30, 1, 90));
         if (!failure)
             return u"no failure"_s;
         return failure->fileName + u'|' + failure->reason + u'|' +
@@ -491,7 +491,7 @@ void CallListTest::fullDiskIsReported()
         QSKIP("No /dev/full here");
     QVERIFY(QFile::link(u"/dev/full"_s, path(CallList::fileName)));
 
-    const auto failure = list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+    const auto failure = list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90));
 
     QVERIFY(failure);
     QCOMPARE(failure->fileName, CallList::fileName);
@@ -501,11 +501,11 @@ void CallListTest::fullDiskIsReported()
 
 void CallListTest::writeFailingHalfWayLeavesTheOldRows()
 {
-    QVERIFY(!list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     // Padding, so that the limit falls inside the next row.
     QByteArray padded = bytes();
     for (int i = 0; i < 100; ++i)
-        padded += CallList::rowOf(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)).toUtf8();
+        padded += CallList::rowOf(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)).toUtf8();
     put(padded);
     const qint64 limit = padded.size() + 20;
 
@@ -515,7 +515,7 @@ void CallListTest::writeFailingHalfWayLeavesTheOldRows()
     rlimit small = old;
     small.rlim_cur = rlim_t(limit);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto failure = list().append(call(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+    const auto failure = list().append(callAt(u"1996-03-06 11:00:00"_s, 30, 1, 90));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -524,16 +524,16 @@ void CallListTest::writeFailingHalfWayLeavesTheOldRows()
              u"Die Datei konnte nicht geschrieben werden: "_s + store::errorText(EFBIG));
     QCOMPARE(bytes(), padded);
     // The next call, with room again, stands on a whole line.
-    QVERIFY(!list().append(call(u"1996-03-06 12:00:00"_s, 30, 1, 90)));
+    QVERIFY(!list().append(callAt(u"1996-03-06 12:00:00"_s, 30, 1, 90)));
     QCOMPARE(list().records().size(), 102);
 }
 
 void CallListTest::spreadsheetParserReadsTheValues()
 {
     const QList<CallRecord> records = {
-        call(u"2026-12-23 14:07:05"_s, 194, 2, 26),
+        callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26),
         abroad(u"2026-12-24 09:00:00"_s, u"Côte d'Ivoire; \"Elfenbeinküste\""_s, u"00225"_s),
-        call(u"2026-12-31 23:59:59"_s, 3600, 4, 12),
+        callAt(u"2026-12-31 23:59:59"_s, 3600, 4, 12),
     };
     for (const CallRecord &record : records)
         QVERIFY(!list().append(record));

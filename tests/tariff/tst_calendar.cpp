@@ -1,5 +1,5 @@
 #include "tariff/calendar.h"
-#include "tariffprint.h"
+#include "tariff/tariffprint.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,5 @@
+#include "tariff/tariffprint.h"
 #include "tariff/unitlength.h"
-#include "tariffprint.h"
 
 #include <QTest>
 

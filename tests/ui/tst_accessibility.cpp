@@ -1,4 +1,4 @@
-#include "app/windowfixture.h"
+#include "support/window.h"
 
 #include "ui/accessibility.h"
 #include "ui/picture.h"
@@ -72,6 +72,7 @@ private slots:
     void windowIsAFrameNamedWendrak();
     void controls_data();
     void controls();
+    void phoneBookRowsAreReadInTheirOrder();
     void lampsAndDecorationAreOutOfTheTree();
     void modeButtonIsCheckedWhileLit();
     void modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit_data();
@@ -191,6 +192,22 @@ void AccessibilityTest::controls()
     QCOMPARE(iface->role(), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QVERIFY(objectsIn(tree(accessible(w.w.get()))).contains(widget));
+}
+
+void AccessibilityTest::phoneBookRowsAreReadInTheirOrder()
+{
+    Window w;
+    press(*w.w, 6);
+    for (const QString &name : {u"Zoe"_s, u"Anna"_s, u"Ärger"_s}) {
+        press(w->ui().bild1);
+        w->ui().tn[0]->setText(name);
+        press(w->ui().thinzu);
+    }
+    QStringList names;
+    QAccessibleInterface *list = accessible(w->ui().liste1);
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, QStringList({u"Anna"_s, u"Ärger"_s, u"Zoe"_s}));
 }
 
 void AccessibilityTest::lampsAndDecorationAreOutOfTheTree()

@@ -1,4 +1,4 @@
-#include "app/windowfixture.h"
+#include "support/window.h"
 
 #include "ui/panel.h"
 #include "ui/picture.h"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// For a child process (see childprocess.h): makes it root of a user and mount namespace of its
+// own and mounts a small tmpfs on directory, seen by no other process. Empty when done, else
+// what failed and why ("unshare(CLONE_NEWUSER | CLONE_NEWNS): Operation not permitted").
+QString mountPrivateTmpfs(const QString &directory,
+                          const QByteArray &options = "size=1m,mode=0700");
