@@ -121,8 +121,15 @@ void StartupWindowTest::largeNotebook()
     }
     QCOMPARE(read(dir.path(), store::DataFiles::notizen), '"' + lines + "\r\n\"\r\n");
 
+    // The windows below start a call, which is saved at once: each has a copy of the files.
+    const QByteArray saved = read(dir.path(), store::DataFiles::notizen);
+    QTemporaryDir typing;
+    QTemporaryDir calling;
+    write(typing.path(), store::DataFiles::notizen, saved);
+    write(calling.path(), store::DataFiles::notizen, saved);
+
     // Typed before the event loop ran: the keys land behind the text, where the caret is.
-    Window w(dir.path());
+    Window w(typing.path());
     QTest::keyClicks(w->ui().notiz0, QStringLiteral("ok"));
     QVERIFY(w->ui().notiz0->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\nok")));
     press(*w.w, 8);
@@ -130,7 +137,7 @@ void StartupWindowTest::largeNotebook()
 
     // A call started before the event loop ran is logged behind the whole text.
     {
-        Window call(dir.path());
+        Window call(calling.path());
         press(*call.w, 8);
         const QString text = call->ui().notiz0->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("Start: 05.3.96  14:07\n")));
@@ -261,9 +268,13 @@ void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
     press(*w.w, 10);
     QCOMPARE(w.dialogs.saveProblems.size(), 2);
     QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::telbucha));
-    QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
-    QCOMPARE(read(dir.path(), store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
-    QCOMPARE(read(dir.path(), store::DataFiles::telbuchb), QByteArray());
+    QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::notizen));
+    // The phone book's three files change together: with the names file, none is written. The
+    // notebook is written on its own.
+    QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(store::DataFiles::teldat)));
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(store::DataFiles::telbuchb)));
+    QCOMPARE(read(dir.path(), store::DataFiles::notizen), QByteArray("\"Notizbuch\r\n\r\n\"\r\n"));
 }
 
 void StartupWindowTest::unwritableDirectoryKeepsTheOldFiles()
