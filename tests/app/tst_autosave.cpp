@@ -116,7 +116,20 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
     }
     // Nothing else is waiting to save it: the notebook's pause does not run.
     QVERIFY(!notebookPause(w)->isActive());
-    QVERIFY(waitForAutosave(occasionSpy).isEmpty());
+    const auto seen = [&](const QMap<QString, QByteArray> &files) {
+        if (occasion == u"call")
+            return files[store::DataFiles::notizen].contains("Ende: 10:00");
+        if (occasion == u"start")
+            return files[store::DataFiles::notizen].contains("Start: 06.3.96");
+        if (occasion == u"store")
+            return files[store::DataFiles::telbucha].contains("Berta");
+        if (occasion == u"remove")
+            return files[store::DataFiles::telbucha] == "";
+        return files[store::DataFiles::teldat].contains("\"4\"");
+    };
+    // The row of a call or a month is an occasion of its own: saves come until the change is seen.
+    while (!seen(filesIn(dir.path())))
+        QVERIFY(waitForAutosave(occasionSpy).isEmpty());
     const QMap<QString, QByteArray> autosaved = filesIn(dir.path());
 
     if (occasion == u"start") {
@@ -126,6 +139,7 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
         return;
     }
     // "Beenden" now writes the very same files.
+    occasionSpy.clear();
     w->beenden();
     QCOMPARE(filesIn(dir.path()), autosaved);
     QVERIFY(occasionSpy.isEmpty()); // the exit saved on its own
