@@ -183,7 +183,8 @@ public:
             bytes += fileName.toUtf8() + "\r\n";
         bytes += recordEnd;
         const QString record = path(DataFiles::commitRecord);
-        const int fd = fs_.open(record, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            fs_.open(record, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0)
             return errno;
         int error = writeAll(fd, bytes);
@@ -419,7 +420,8 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
             const auto own = std::find_if(
                 setFailures.cbegin(), setFailures.cend(),
                 [&](const SaveFailure &failure) { return failure.fileName == member.fileName; });
-            failures.append(own != setFailures.cend() ? *own : SaveFailure{member.fileName, reason});
+            failures.append(own != setFailures.cend() ? *own
+                                                      : SaveFailure{member.fileName, reason});
         }
     };
     const bool asOneSet = set.size() > 1;

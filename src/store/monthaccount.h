@@ -32,8 +32,9 @@ struct ClosedMonth
 
 // What monthCheck is about to clear: the account's month and its total, when monat is a month
 // and not today's. The month is the latest one with monat's number before today's month ("12" in
-// January 2027 is 2026-12, "11" in March 2027 is 2026-11): the account holds no year. nullopt when the check keeps the total, and when monat is empty (first start)
-// or no month number, which have no month to close. Call it before monthCheck.
+// January 2027 is 2026-12, "11" in March 2027 is 2026-11): the account holds no year. nullopt when
+// the check keeps the total, and when monat is empty (first start) or no month number, which have
+// no month to close. Call it before monthCheck.
 std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today);
 
 } // namespace store

@@ -275,8 +275,9 @@ void FullFileSystemTest::save_data()
         << Where::tmpfs << qint64(0) << large << allOld << each(all, noSpace);
     // The phone book's three files are written beside the old ones before any is renamed, so
     // they need room for all three at once; short of it, all three stay old.
-    const QString notTogether = u"Die Datei konnte nicht ersetzt werden: Die Dateien des "
-                                u"Telefonbuchs werden nur zusammen ersetzt; nicht geschrieben: %1"_s;
+    const QString notTogether =
+        u"Die Datei konnte nicht ersetzt werden: Die Dateien des "
+        u"Telefonbuchs werden nur zusammen ersetzt; nicht geschrieben: %1"_s;
     QTest::newRow("a page left: the state file fits, the notebook and the names do not")
         << Where::tmpfs << qint64(1) << large << allOld
         << QStringList{DataFiles::notizen + u": "_s + noSpace,
@@ -292,7 +293,8 @@ void FullFileSystemTest::save_data()
     QTest::newRow("space for some files but not others")
         << Where::tmpfs << qint64(3) << newData(10000, 6000)
         << QStringList{u"new"_s, u"old"_s, u"old"_s, u"old"_s}
-        << QStringList{DataFiles::teldat + u": "_s + notTogether.arg(DataFiles::telbucha + u", "_s + DataFiles::telbuchb),
+        << QStringList{DataFiles::teldat + u": "_s +
+                           notTogether.arg(DataFiles::telbucha + u", "_s + DataFiles::telbuchb),
                        DataFiles::telbucha + u": "_s + noSpace,
                        DataFiles::telbuchb + u": "_s + noSpace};
     QTest::newRow("a read-only file system")

@@ -398,9 +398,10 @@ void ArchiveTest::closedMonthCountsItsCallsFromMemory()
         QFile file(dir.filePath(CallList::fileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QByteArray rows = QByteArray("\xEF\xBB\xBF") + csv::row(CallList::header()).toUtf8();
-        for (const QDateTime &beginn :
-             {QDateTime(QDate(2026, 10, 31), QTime(23, 0)), QDateTime(QDate(2026, 11, 1), QTime(0, 5)),
-              QDateTime(QDate(2026, 11, 20), QTime(12, 0)), QDateTime(QDate(2025, 11, 2), QTime(9, 0))})
+        for (const QDateTime &beginn : {QDateTime(QDate(2026, 10, 31), QTime(23, 0)),
+                                        QDateTime(QDate(2026, 11, 1), QTime(0, 5)),
+                                        QDateTime(QDate(2026, 11, 20), QTime(12, 0)),
+                                        QDateTime(QDate(2025, 11, 2), QTime(9, 0))})
             rows += CallList::rowOf(callAt(beginn)).toUtf8();
         QCOMPARE(file.write(rows), rows.size());
     }
@@ -433,8 +434,9 @@ void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
     QVERIFY(QFile::remove(dir.filePath(MonthHistory::fileName)));
     archive.closeMonth({2026, 10, 1.20});
     using account::MonthBar;
-    QCOMPARE(archive.chartMonths(0.36, QDate(2026, 11, 2)),
-             (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
+    QCOMPARE(
+        archive.chartMonths(0.36, QDate(2026, 11, 2)),
+        (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
 }
 
 void ArchiveTest::waitingSaveFinishesBeforeTheArchiveGoes()

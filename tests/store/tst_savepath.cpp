@@ -218,8 +218,9 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
     files.load();
     const QList<SaveFailure> failures = files.save(data, fs);
 
-    const auto own = std::find_if(failures.cbegin(), failures.cend(),
-                                  [&](const SaveFailure &failure) { return failure.fileName == file; });
+    const auto own =
+        std::find_if(failures.cbegin(), failures.cend(),
+                     [&](const SaveFailure &failure) { return failure.fileName == file; });
     QVERIFY(own != failures.cend());
     QVERIFY2(own->reason.contains(u"Bytes geschrieben"_s), qPrintable(own->reason));
     QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(DataFiles::temporaryName(file))));
@@ -293,7 +294,8 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
     // A temporary cut off half-way, and no record: the save never came to its renames.
-    const QString temporary = QDir(dir.path()).filePath(DataFiles::temporaryName(DataFiles::telbucha));
+    const QString temporary =
+        QDir(dir.path()).filePath(DataFiles::temporaryName(DataFiles::telbucha));
     {
         QFile file(temporary);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -302,7 +304,8 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     const StoredData read = DataFiles(dir.path()).load();
     QCOMPARE(setOf(read), setOf(old));
     QVERIFY(!QFile::exists(temporary));
-    QCOMPARE(bytesOf(QDir(dir.path()).filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(old));
+    QCOMPARE(bytesOf(QDir(dir.path()).filePath(DataFiles::telbucha)),
+             DataFiles::telbuchaBytes(old));
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)
