@@ -6,7 +6,7 @@
 // against saving it there.
 
 #include "book/notebook.h"
-#include "store/autosaver.h"
+#include "store/archive.h"
 #include "store/datafiles.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using store::AutoSaver;
+using store::Archive;
 using store::DataFiles;
 using store::StoredData;
 
@@ -165,7 +165,7 @@ void autosave()
         sink = sink + files.save(data).size();
     });
 
-    AutoSaver saver{DataFiles(temp.path())};
+    Archive saver(temp.path());
     // Each run hands over a notebook that differs from the last one written, so every
     // background save writes; the wait for it is not counted.
     int round = 0;
@@ -176,14 +176,14 @@ void autosave()
         snapshot.monat = QString::number(++round);
         QElapsedTimer timer;
         timer.start();
-        saver.saveLater(snapshot);
+        saver.keep(snapshot);
         handOver.push_back(double(timer.nsecsElapsed()) / 1e6);
         saver.waitForIdle();
 
         timer.start();
         snapshot.notiztext = book::toStoredText(edited);
         snapshot.monat = QString::number(++round);
-        saver.saveLater(std::move(snapshot));
+        saver.keep(std::move(snapshot));
         withConversion.push_back(double(timer.nsecsElapsed()) / 1e6);
         saver.waitForIdle();
     }
@@ -194,9 +194,9 @@ void autosave()
 
     std::printf(
         "\nuser-interface thread per autosave, 1 MB notebook + full phone book (goal < 16 ms)\n");
-    std::printf("%-36s %8.3f ms (%7.4f x saving in place %7.2f ms)\n", "AutoSaver::saveLater",
-                handOverMs, handOverMs / inPlace, inPlace);
-    std::printf("%-36s %8.3f ms (%7.4f x saving in place)\n", "toStoredText + saveLater",
+    std::printf("%-36s %8.3f ms (%7.4f x saving in place %7.2f ms)\n", "Archive::keep", handOverMs,
+                handOverMs / inPlace, inPlace);
+    std::printf("%-36s %8.3f ms (%7.4f x saving in place)\n", "toStoredText + keep",
                 withConversionMs, withConversionMs / inPlace);
 }
 

@@ -2,6 +2,8 @@
 //
 //   bench_window            start-up, clock tick, metering tick
 //   bench_window --call     the process's CPU use over 10 s of a running call with real timers
+//   bench_window --files    the window's time on a call's end, a new month total and a month's
+//   close
 
 #include "app/clock.h"
 #include "app/telgeb.h"
@@ -12,8 +14,11 @@
 #include "widgets/notebookview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -235,6 +240,101 @@ int exitScale()
     return 0;
 }
 
+// A data directory on the disk the program would use (not a tmpfs, where a sync costs nothing),
+// with a call list of calls rows and a months file of two years.
+void writeCallFiles(const QString &dir, int calls)
+{
+    QFile anrufe(QDir(dir).filePath(QStringLiteral("anrufe.csv")));
+    if (anrufe.open(QIODevice::WriteOnly)) {
+        QByteArray bytes("\xEF\xBB\xBF"
+                         "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;"
+                         "Kosten_DM\r\n");
+        const QDateTime first(QDate(1994, 1, 1), QTime(9, 0));
+        for (int i = 0; i < calls; ++i) {
+            const QDateTime beginn = first.addSecs(qint64(i) * 1800);
+            bytes += beginn.toString(u"yyyy-MM-dd HH:mm:ss").toUtf8() + ';' +
+                     beginn.addSecs(95).toString(u"yyyy-MM-dd HH:mm:ss").toUtf8() +
+                     ";95;Fern;;;8;12;0,96\r\n";
+        }
+        anrufe.write(bytes);
+    }
+    QFile monate(QDir(dir).filePath(QStringLiteral("monate.csv")));
+    if (monate.open(QIODevice::WriteOnly)) {
+        QByteArray bytes("\xEF\xBB\xBFMonat;Gebuehren_DM;Anrufe\r\n");
+        for (int m = 0; m < 24; ++m)
+            bytes += QByteArray::number(1994 + m / 12) + '-' +
+                     QByteArray::number(m % 12 + 1).rightJustified(2, '0') + ";42,36;120\r\n";
+        monate.write(bytes);
+    }
+}
+
+// The window's thread on the work that reaches the files: a call's end (its row in the call
+// list included), a metering tick that changes the month's total (the chart's description follows
+// it), and the clock tick that closes a month with 40,000 calls in the call list. Each against a
+// baseline of the same handler without the file work.
+int fileWork()
+{
+    BenchClock clock;
+    SilentDialogs dialogs;
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    writeCallFiles(dir.path(), 40'000);
+    Telgeb w(clock, dialogs, dir.path());
+    w.ui().zeit1->stop();
+    w.show();
+    w.clockTick();
+    QCoreApplication::processEvents();
+    constexpr int runs = 21;
+
+    std::vector<double> append, callEnd;
+    for (int i = 0; i < runs; ++i) {
+        w.callButtonPressed();
+        w.ui().zeit2->stop();
+        clock.elapsed += 95'000;
+        clock.wall = clock.wall.addSecs(95);
+        w.meterTick();
+        QCoreApplication::processEvents();
+        append.push_back(microsecondsPerCall(1, [&](int) {
+            w.ui().notiz0->append(QStringLiteral("Ende: 10:01:35      0,96 DM\n\n"));
+        }));
+        callEnd.push_back(microsecondsPerCall(1, [&](int) { w.callButtonPressed(); }));
+        QCoreApplication::processEvents();
+    }
+    std::printf("a call's end (median of %d), window thread, 40,000 calls in the list\n", runs);
+    std::printf("  the end line alone         %8.3f ms\n", median(append) / 1000);
+    std::printf("  \"Auflegen\"                 %8.3f ms  %.2fx  (goal < 1 ms)\n",
+                median(callEnd) / 1000, median(callEnd) / median(append));
+
+    // Zone 5, a country of 2-second units: every other counted second charges a unit.
+    w.callButtonPressed();
+    w.ui().zeit2->stop();
+    w.countryChosen(36);
+    std::vector<double> counting, charging;
+    for (int i = 0; i < 2001; ++i) {
+        clock.elapsed += 1000;
+        const double us = microsecondsPerCall(1, [&](int) { w.meterTick(); });
+        (w.state().meter.zaehler() == 0 ? charging : counting).push_back(us);
+    }
+    w.callButtonPressed();
+    std::printf("metering tick (median of %zu and %zu)\n", counting.size(), charging.size());
+    std::printf("  a second counted           %8.4f ms\n", median(counting) / 1000);
+    std::printf("  a unit charged (new total) %8.4f ms  %.2fx  (goal < 0.1 ms)\n",
+                median(charging) / 1000, median(charging) / median(counting));
+
+    std::vector<double> tick, closing;
+    for (int i = 0; i < runs; ++i) {
+        clock.wall = clock.wall.addSecs(1);
+        tick.push_back(microsecondsPerCall(1, [&](int) { w.clockTick(); }));
+        clock.wall = clock.wall.addMonths(1);
+        closing.push_back(microsecondsPerCall(1, [&](int) { w.clockTick(); }));
+        QCoreApplication::processEvents();
+    }
+    std::printf("clock tick (median of %d)\n", runs);
+    std::printf("  same month                 %8.4f ms\n", median(tick) / 1000);
+    std::printf("  a month closed, 40,000 calls %6.4f ms  %.2fx  (goal: no read of the list)\n",
+                median(closing) / 1000, median(closing) / median(tick));
+    return 0;
+}
+
 int runningCall()
 {
     const SystemClock clock;
@@ -266,6 +366,8 @@ int main(int argc, char *argv[])
         return runningCall();
     if (argc > 1 && qstrcmp(argv[1], "--autosave") == 0)
         return autosaveCost();
+    if (argc > 1 && qstrcmp(argv[1], "--files") == 0)
+        return fileWork();
     if (argc > 1 && qstrcmp(argv[1], "--exit") == 0)
         return exitScale();
     return startUpAndTicks();

@@ -135,7 +135,7 @@ void readAllValues(const QByteArray &bytes)
     qsizetype values = 0;
     while (!reader.atEnd()) {
         const QString value = reader.next();
-        store::toInteger(value, -1);
+        store::integerValue(value);
         require(std::isfinite(store::toNumber(value, 0.0)), "toNumber gave a non-finite number");
         require(++values <= bytes.size(), "the reader does not advance");
     }

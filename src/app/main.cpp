@@ -47,8 +47,13 @@ int main(int argc, char *argv[])
     QObject::connect(&telgeb, &Telgeb::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    // Every ordinary end saves as "Beenden" does: the end of the desktop session and SIGTERM too.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &telgeb, &Telgeb::beenden);
+    // The session manager asks to save before the desktop session ends; the user may still cancel
+    // the logout, so the program saves and goes on. Questions only when it lets us interact.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &telgeb,
+                     [&telgeb](QSessionManager &manager) {
+                         telgeb.commitData([&manager] { return manager.allowsInteraction(); });
+                     });
+    // Every ordinary end saves as "Beenden" does: the session's end itself and SIGTERM too.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &telgeb, &Telgeb::beenden);
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::beenden);

@@ -30,8 +30,10 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
-    : QWidget(parent), clock_(clock), dialogs_(dialogs), keeper_(dataDirectory),
+    : QWidget(parent), clock_(clock), dialogs_(dialogs), archive_(dataDirectory),
       notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
@@ -43,17 +45,21 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     notebookPause_->setInterval(notebookPauseMs);
     connectControls();
     ui_.zeit1->start();
-    startUp(keeper_.load());
+    startUp(archive_.load());
     monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
-        return keeper_.chartMonths(state_.monatgeb, clock_.now().date());
+        return archive_.chartMonths(state_.monatgeb, clock_.now().date());
     });
     connectOverview(dataDirectory);
-    if (const QStringList unreadable = keeper_.unreadable(); !unreadable.isEmpty())
+    // Should the process be ended by exit() (the display connection broke), the state as it
+    // stands then is written before it goes.
+    archive_.keepAtExit([this] { return dataToStore(); });
+    if (const QStringList unreadable = archive_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
 }
 
 Telgeb::~Telgeb()
 {
+    archive_.keepAtExit({});
     if (info_)
         delete info_.data();
 }
@@ -85,10 +91,9 @@ void Telgeb::connectControls()
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
     // Typing, pasting and the log lines change the notebook; setting its text does not.
-    connect(ui_.notiz0, &widgets::NotebookView::edited, notebookPause_,
-            qOverload<>(&QTimer::start));
+    connect(ui_.notiz0, &widgets::NotebookView::edited, this, &Telgeb::notebookEdited);
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
-    connect(&keeper_, &DataKeeper::saved, this, &Telgeb::autosaveDone);
+    connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
 }
 
 void Telgeb::startUp(const store::StoredData &stored)
@@ -230,6 +235,8 @@ void Telgeb::callButtonPressed()
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
         ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
+        // A crash in the call's first minute keeps its start line and first unit.
+        autosave();
     } else {
         endCall();
     }
@@ -329,7 +336,7 @@ void Telgeb::clockTick()
     // The closed month goes into the months file before its total is cleared.
     const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date());
     if (closing) {
-        keeper_.closeMonth(*closing);
+        archive_.closeMonth(*closing);
         monthChart_->refresh();
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
@@ -411,10 +418,24 @@ void Telgeb::logCall()
     row.einheiten = qRound(state_.kosten / state_.preis);
     row.sekundenJeEinheit = state_.sek;
     row.kostenDm = state_.kosten;
-    keeper_.logCall(row);
+    archive_.logCall(row);
     monthChart_->refresh();
     if (overview_)
         overview_->addCall(row);
+}
+
+void Telgeb::notebookEdited()
+{
+    // Each change restarts the pause, but steady typing is kept no later than the longest wait.
+    const qint64 now = clock_.elapsedMs();
+    if (!firstUnsavedEditMs_)
+        firstUnsavedEditMs_ = now;
+    const qint64 left = notebookLongestWaitMs - (now - *firstUnsavedEditMs_);
+    if (left <= 0) {
+        autosave();
+        return;
+    }
+    notebookPause_->start(int(std::min<qint64>(notebookPauseMs, left)));
 }
 
 void Telgeb::autosave()
@@ -422,8 +443,9 @@ void Telgeb::autosave()
     if (ended_)
         return;
     notebookPause_->stop();
+    firstUnsavedEditMs_.reset();
     lastAutosaveMs_ = clock_.elapsedMs();
-    keeper_.saveLater(dataToStore());
+    archive_.keep(dataToStore());
 }
 
 void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
@@ -435,15 +457,24 @@ void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
     emit autosaved(failures);
 }
 
-void Telgeb::saveAll()
+void Telgeb::saveAll(const std::function<bool()> &mayAsk)
 {
+    notebookPause_->stop();
+    firstUnsavedEditMs_.reset();
     const store::StoredData data = dataToStore();
-    for (auto failures = keeper_.saveNow(data); !failures.isEmpty();
-         failures = keeper_.saveNow(data)) {
-        if (dialogs_.saveFailed(this, store::failureReport(failures)) ==
-            Dialogs::SaveChoice::discard)
+    for (auto failures = archive_.save(data); !failures.isEmpty(); failures = archive_.save(data)) {
+        if (!mayAsk() || dialogs_.saveFailed(this, store::failureReport(failures)) ==
+                             Dialogs::SaveChoice::discard)
             return;
     }
+}
+
+void Telgeb::commitData(const std::function<bool()> &mayAsk)
+{
+    if (ended_)
+        return;
+    saveAll(mayAsk);
+    lastAutosaveMs_ = clock_.elapsedMs();
 }
 
 void Telgeb::beenden()
@@ -454,7 +485,7 @@ void Telgeb::beenden()
     // A running call is ended first, so its cost is logged like every other call's.
     if (state_.gespraech == 1)
         endCall();
-    saveAll();
+    saveAll([] { return true; });
     ui_.zeit1->stop();
     ui_.zeit2->stop();
     if (info_)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/datakeeper.h"
 #include "app/telgebui.h"
 #include "book/phonebook.h"
 #include "countries/countrytable.h"
+#include "store/archive.h"
 #include "store/datafiles.h"
 #include "store/failurenotice.h"
 #include "tariff/meter.h"
@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class Clock;
 class Dialogs;
@@ -64,9 +67,11 @@ public:
     const TelgebUi &ui() const { return ui_; }
     const TelgebState &state() const { return state_; }
 
-    // The pause after the last change of the notebook before it is saved, and the longest time
-    // between two saves during a call.
+    // The pause after the last change of the notebook before it is saved, the longest time a
+    // change of it waits while typing goes on, and the longest time between two saves during a
+    // call.
     static constexpr int notebookPauseMs = 3000;
+    static constexpr qint64 notebookLongestWaitMs = 30'000;
     static constexpr qint64 callSaveIntervalMs = 60'000;
 
     // Sets the outer size and centres the window on its screen.
@@ -92,6 +97,10 @@ public slots:
     void autosave();
     // The window "Gesprächsübersicht", opened or brought forward.
     void openOverview();
+    // The end of the desktop session may come: saves everything now, as it stands, and goes on
+    // running (the logout may still be cancelled; a call goes on being metered). Asks about files
+    // that could not be saved only when mayAsk() allows it.
+    void commitData(const std::function<bool()> &mayAsk);
 
 signals:
     // The program ends: everything that was to be saved has been saved or given up.
@@ -112,18 +121,20 @@ private:
     void showNotebookWithCaretAtEnd();
     void showAmounts();
     void endCall();
-    void saveAll();
+    void saveAll(const std::function<bool()> &mayAsk);
+    void notebookEdited();
     void autosaveDone(const QList<store::SaveFailure> &failures);
     void logCall();
     store::StoredData dataToStore();
 
     const Clock &clock_;
     Dialogs &dialogs_;
-    DataKeeper keeper_;
+    store::Archive archive_;
     store::FailureNotice saveTrouble_;
     widgets::MonthChartHover *monthChart_ = nullptr;
     QTimer *notebookPause_ = nullptr; // after the last change of the notebook
     qint64 lastAutosaveMs_ = 0;
+    std::optional<qint64> firstUnsavedEditMs_; // of the notebook
     TelgebUi ui_;
     TelgebState state_;
     book::PhoneBookModel *buch_ = nullptr; // state_.buch as the rows of Liste1

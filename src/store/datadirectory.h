@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The directory that holds the data files and the lock. It is made in one place, here.
+// The data directory, which holds the six files of the Archive and the lock: making it, saying why
+// nothing can be made in it, and the plain writes of the spreadsheet files. The four data files
+// are written through FileSystem instead, so that tests can watch every call.
 namespace store {
 
 // Creates directory with any missing parents; true when it is there afterwards.

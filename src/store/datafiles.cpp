@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -110,8 +109,9 @@ FileRead readFile(const QString &path)
 const QString cannotCreate = QStringLiteral("Die Datei konnte nicht angelegt werden: ");
 const QString cannotWrite = QStringLiteral("Die Datei konnte nicht geschrieben werden: ");
 const QString cannotReplace = QStringLiteral("Die Datei konnte nicht ersetzt werden: ");
+const QByteArray recordEnd = QByteArrayLiteral("fertig\r\n");
 
-// Why QSaveFile could not open path; error is errno right after the call.
+// Why the temporary beside path could not be made; error is errno right after the call.
 QString openFailure(const QString &directory, const QString &path, int error)
 {
     if (const QString problem = directoryProblem(directory); !problem.isEmpty())
@@ -119,50 +119,131 @@ QString openFailure(const QString &directory, const QString &path, int error)
     const QFileInfo existing(path);
     if (existing.isDir())
         return errorText(EISDIR);
-    // QSaveFile refuses to replace a file that it could not have written to.
+    // A file this user could not write is not replaced behind its back.
     if (existing.exists() && !existing.isWritable())
         return errorText(EACCES);
     return error != 0 ? errorText(error) : QStringLiteral("Ursache unbekannt");
 }
 
-std::optional<SaveFailure> writeFile(const QString &directory, const QString &fileName,
-                                     const QByteArray &bytes)
+// The writes of one save, all through the file system handed in.
+class Writer
 {
-    const QString path = QDir(directory).filePath(fileName);
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        return SaveFailure{fileName, cannotCreate + openFailure(directory, path, error)};
+public:
+    Writer(FileSystem &fileSystem, QString directory)
+        : fs_(fileSystem), directory_(std::move(directory))
+    {}
+
+    QString path(const QString &fileName) const { return QDir(directory_).filePath(fileName); }
+
+    // Writes bytes whole to the temporary of fileName and syncs it; nothing is left on failure.
+    std::optional<SaveFailure> writeTemporary(const QString &fileName, const QByteArray &bytes)
+    {
+        const QString target = path(fileName);
+        const QString temporary = path(DataFiles::temporaryName(fileName));
+        const QFileInfo existing(target);
+        if (existing.isDir() || (existing.exists() && !existing.isWritable()))
+            return SaveFailure{fileName, cannotCreate + openFailure(directory_, target, 0)};
+        errno = 0;
+        const int fd =
+            fs_.open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            return SaveFailure{fileName, cannotCreate + openFailure(directory_, target, error)};
+        }
+        // The new file keeps the old one's permissions.
+        struct stat old = {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            ::fchmod(fd, old.st_mode & 07777);
+        int error = writeAll(fd, bytes);
+        // Some file systems report a full disk only when the data reaches it.
+        if (error == 0 && fs_.fsync(fd) != 0 && errno != EINVAL)
+            error = errno;
+        std::optional<SaveFailure> failure;
+        struct stat status = {};
+        if (error != 0) {
+            failure = SaveFailure{fileName, cannotWrite + errorText(error)};
+        } else if (fs_.fstat(fd, &status) != 0 || status.st_size != bytes.size()) {
+            failure = SaveFailure{fileName,
+                                  cannotWrite + QStringLiteral("nur %1 von %2 Bytes geschrieben")
+                                                    .arg(qint64(status.st_size))
+                                                    .arg(bytes.size())};
+        }
+        if (fs_.close(fd) != 0 && !failure)
+            failure = SaveFailure{fileName, cannotWrite + errorText(errno)};
+        if (failure)
+            fs_.unlink(temporary);
+        return failure;
     }
-    // The bytes go straight to the descriptor: QFileDevice keeps small writes in its buffer, and
-    // the flush inside QSaveFile::commit() (Qt 6.4) does not stop the commit when it fails, so a
-    // full disk would replace the file with an empty one. This way every failure is seen before
-    // the commit, with the system's reason.
-    const int fd = file.handle();
-    int error = writeAll(fd, bytes);
-    // Some file systems report a full disk only when the data reaches it.
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    if (error != 0) {
-        file.cancelWriting();
-        return SaveFailure{fileName, cannotWrite + errorText(error)};
+
+    // The record of a set about to be renamed: its names, then an end line, synced.
+    int writeRecord(const QStringList &fileNames)
+    {
+        QByteArray bytes;
+        for (const QString &fileName : fileNames)
+            bytes += fileName.toUtf8() + "\r\n";
+        bytes += recordEnd;
+        const QString record = path(DataFiles::commitRecord);
+        const int fd =
+            fs_.open(record, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0)
+            return errno;
+        int error = writeAll(fd, bytes);
+        if (error == 0 && fs_.fsync(fd) != 0 && errno != EINVAL)
+            error = errno;
+        if (fs_.close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            fs_.unlink(record);
+        return error;
     }
+
+    // 0, or the errno of the rename.
+    int replace(const QString &fileName)
+    {
+        if (fs_.rename(path(DataFiles::temporaryName(fileName)), path(fileName)) == 0)
+            return 0;
+        return errno != 0 ? errno : EIO;
+    }
+
+    int remove(const QString &fileName) { return fs_.unlink(path(fileName)) == 0 ? 0 : errno; }
+
+    // Makes the renames durable; a directory that cannot be synced is left as it is.
+    void syncDirectory()
+    {
+        const int fd = fs_.open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        fs_.fsync(fd);
+        fs_.close(fd);
+    }
+
+private:
+    int writeAll(int fd, const QByteArray &bytes)
+    {
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = fs_.write(fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return errno;
+            if (written == 0)
+                return EIO;
+            data += written;
+            left -= written;
+        }
+        return 0;
+    }
+
+    FileSystem &fs_;
+    QString directory_;
+};
+
+bool isRegularFile(const QString &path)
+{
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || status.st_size != bytes.size()) {
-        file.cancelWriting();
-        return SaveFailure{fileName, cannotWrite + QStringLiteral("nur %1 von %2 Bytes geschrieben")
-                                                       .arg(qint64(status.st_size))
-                                                       .arg(bytes.size())};
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const int commitError = errno;
-        return SaveFailure{fileName, cannotReplace + (commitError != 0
-                                                          ? errorText(commitError)
-                                                          : QStringLiteral("Ursache unbekannt"))};
-    }
-    return std::nullopt;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -188,6 +269,8 @@ StoredData DataFiles::load()
 {
     unreadable_.clear();
     known_.clear();
+    // A save cut off by a kill is finished (or undone) before anything is read.
+    recover();
     // All four are looked at, the book files of an empty phone book too: they are written at
     // exit, and one that cannot be read must be kept.
     QHash<QString, QByteArray> contents;
@@ -239,40 +322,154 @@ bool DataFiles::holds(const QString &fileName, const QByteArray &bytes,
     return info.isFile() && info.size() == bytes.size();
 }
 
-QList<SaveFailure> DataFiles::save(const StoredData &data)
+QStringList DataFiles::bookSet()
 {
-    return save(data, fileNames());
+    return {teldat, telbucha, telbuchb};
 }
 
-QList<SaveFailure> DataFiles::save(const StoredData &data, const QStringList &names)
+QString DataFiles::temporaryName(const QString &fileName)
+{
+    return fileName + QStringLiteral(".neu");
+}
+
+bool DataFiles::recover(FileSystem &fileSystem)
+{
+    Writer writer(fileSystem, directory_);
+    const FileRead record = readFile(filePath(commitRecord));
+    QStringList named;
+    if (record.state == FileRead::State::read && record.bytes.endsWith(recordEnd)) {
+        const QList<QByteArray> lines = record.bytes.chopped(recordEnd.size()).split('\n');
+        for (const QByteArray &line : lines)
+            named.append(QString::fromUtf8(line.trimmed()));
+    }
+    bool whole = true;
+    for (const QString &fileName : fileNames()) {
+        const QString temporary = temporaryName(fileName);
+        if (!isRegularFile(filePath(temporary)))
+            continue;
+        // Only a whole record says that every file of its set was written and synced.
+        if (named.contains(fileName)) {
+            if (writer.replace(fileName) != 0)
+                whole = false;
+            known_.remove(fileName);
+        } else {
+            writer.remove(temporary);
+        }
+    }
+    if (record.state == FileRead::State::missing)
+        return true;
+    writer.syncDirectory();
+    if (!whole)
+        return false;
+    const int error = writer.remove(commitRecord);
+    return error == 0 || error == ENOENT;
+}
+
+QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSystem)
 {
     makeDirectory(directory_);
+    const bool noRecordLeft = recover(fileSystem);
+    Writer writer(fileSystem, directory_);
 
-    const std::pair<QString, QByteArray (*)(const StoredData &)> files[] = {
-        {notizen, &notizenBytes},
-        {teldat, &teldatBytes},
-        {telbucha, &telbuchaBytes},
-        {telbuchb, &telbuchbBytes},
+    struct Planned
+    {
+        QString fileName;
+        QByteArray bytes;
+        QByteArray digest;
     };
+    const auto plan = [&](const QString &fileName, QByteArray bytes) -> std::optional<Planned> {
+        if (unreadable_.contains(fileName))
+            return std::nullopt;
+        QByteArray digest = digestOf(bytes);
+        if (holds(fileName, bytes, digest))
+            return std::nullopt;
+        return Planned{fileName, std::move(bytes), std::move(digest)};
+    };
+
     QList<SaveFailure> failures;
     bool replaced = false;
-    for (const auto &[fileName, bytesFor] : files) {
-        if (!names.contains(fileName) || unreadable_.contains(fileName))
-            continue;
-        const QByteArray bytes = bytesFor(data);
-        const QByteArray digest = digestOf(bytes);
-        if (holds(fileName, bytes, digest))
-            continue;
-        if (auto failure = writeFile(directory_, fileName, bytes)) {
+
+    // The notebook stands alone.
+    if (const auto notebook = plan(notizen, notizenBytes(data))) {
+        if (auto failure = writer.writeTemporary(notizen, notebook->bytes)) {
             failures.append(*std::move(failure));
+        } else if (const int error = writer.replace(notizen)) {
+            writer.remove(temporaryName(notizen));
+            failures.append({notizen, cannotReplace + errorText(error)});
         } else {
-            known_.insert(fileName, {bytes.size(), digest});
+            known_.insert(notizen, {notebook->bytes.size(), notebook->digest});
             replaced = true;
         }
     }
+
+    QList<Planned> set;
+    for (auto &&planned : {plan(teldat, teldatBytes(data)), plan(telbucha, telbuchaBytes(data)),
+                           plan(telbuchb, telbuchbBytes(data))}) {
+        if (planned)
+            set.append(*planned);
+    }
+    // Each file of the set says for itself whether it can be written.
+    QList<SaveFailure> setFailures;
+    for (const Planned &member : set) {
+        if (auto failure = writer.writeTemporary(member.fileName, member.bytes))
+            setFailures.append(*std::move(failure));
+    }
+    const auto giveUp = [&](const QString &reason) {
+        for (const Planned &member : set) {
+            writer.remove(temporaryName(member.fileName));
+            const auto own = std::find_if(
+                setFailures.cbegin(), setFailures.cend(),
+                [&](const SaveFailure &failure) { return failure.fileName == member.fileName; });
+            failures.append(own != setFailures.cend() ? *own
+                                                      : SaveFailure{member.fileName, reason});
+        }
+    };
+    const bool asOneSet = set.size() > 1;
+    int recordError = 0;
+    if (setFailures.isEmpty() && asOneSet && noRecordLeft) {
+        QStringList names;
+        for (const Planned &member : set)
+            names.append(member.fileName);
+        recordError = writer.writeRecord(names);
+    }
+    if (!setFailures.isEmpty()) {
+        QStringList failed;
+        for (const SaveFailure &failure : setFailures)
+            failed.append(failure.fileName);
+        giveUp(cannotReplace +
+               QStringLiteral("Die Dateien des Telefonbuchs werden nur zusammen ersetzt; nicht "
+                              "geschrieben: %1")
+                   .arg(failed.join(QStringLiteral(", "))));
+    } else if (asOneSet && !noRecordLeft) {
+        giveUp(cannotReplace +
+               QStringLiteral("%1 ist von einem früheren Speichern übrig").arg(commitRecord));
+    } else if (recordError != 0) {
+        giveUp(cannotReplace + QStringLiteral("%1 konnte nicht geschrieben werden (%2)")
+                                   .arg(commitRecord, errorText(recordError)));
+    } else if (!set.isEmpty()) {
+        // The record is on the disk before any file of the set is renamed.
+        if (asOneSet)
+            writer.syncDirectory();
+        int error = 0;
+        for (const Planned &member : set) {
+            // Once a rename has failed, the rest stay beside their files for the next try.
+            if (error == 0)
+                error = writer.replace(member.fileName);
+            if (error != 0) {
+                failures.append({member.fileName, cannotReplace + errorText(error)});
+            } else {
+                known_.insert(member.fileName, {member.bytes.size(), member.digest});
+                replaced = true;
+            }
+        }
+        writer.syncDirectory();
+        if (asOneSet && error == 0)
+            writer.remove(commitRecord);
+        return failures;
+    }
     // The renames last only once the directory itself is on the disk.
     if (replaced)
-        syncDirectory(directory_);
+        writer.syncDirectory();
     return failures;
 }
 

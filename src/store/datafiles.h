@@ -2,6 +2,7 @@
 
 #include "book/phonebook.h"
 #include "store/fileerror.h"
+#include "store/filesystem.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -65,14 +66,27 @@ public:
     // all the same and its names give the count; telbuchb is then asked only when there are names.
     static StoredData parse(const FileReader &read);
 
-    // Writes the four files in their order, each replaced whole or left as it was. Returns the
-    // files that could not be written; the others are written all the same. A file is not written
+    // Writes the four files in their order. Each is written whole and synced beside the old one
+    // under temporaryName(), then renamed over it. The notebook is replaced on its own; the three
+    // files of the phone book (the state file with the count, the names, the numbers) are replaced
+    // as one set: all of them written first, and only then all renamed, so that a failure leaves
+    // the old three together. A kill between two renames is made good by the next load() or
+    // save(): the set's names are in commitRecord, written and synced before the first rename and
+    // removed after the last. Returns the files that could not be replaced; a file is not written
     // when it could not be read, nor when it already holds these bytes (as last read or written),
     // so calling save() again after a failure tries only the files that failed.
-    QList<SaveFailure> save(const StoredData &data);
+    QList<SaveFailure> save(const StoredData &data, FileSystem &fileSystem = FileSystem::system());
 
-    // Writes only the named files (to try again after a failure).
-    QList<SaveFailure> save(const StoredData &data, const QStringList &fileNames);
+    // Finishes or undoes a replacement that was cut off: with a whole commitRecord, renames the
+    // temporaries it names; removes every other temporary and the record. True when no record
+    // is left.
+    bool recover(FileSystem &fileSystem = FileSystem::system());
+
+    // The files of the phone book that are replaced together.
+    static QStringList bookSet();
+    static inline const QString commitRecord = QStringLiteral("ersetzen.txt");
+    // "teldat.xxl.neu": where a file is written before it replaces the old one.
+    static QString temporaryName(const QString &fileName);
 
     static QByteArray notizenBytes(const StoredData &data);
     static QByteArray teldatBytes(const StoredData &data);

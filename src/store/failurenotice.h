@@ -19,8 +19,6 @@ public:
     // The outcome of one save at nowMs. True when the user is to be told now.
     bool record(const QList<SaveFailure> &failures, qint64 nowMs);
 
-    bool isFailing() const { return failingSinceMs_.has_value(); }
-
 private:
     std::optional<qint64> failingSinceMs_;
     bool told_ = false;

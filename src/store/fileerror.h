@@ -8,7 +8,7 @@ namespace store {
 
 struct SaveFailure
 {
-    QString fileName; // one of the four names of DataFiles
+    QString fileName; // one of the six files of the Archive: "teldat.xxl", "anrufe.csv"
     QString reason;   // German, for the user
 
     friend bool operator==(const SaveFailure &, const SaveFailure &) = default;

@@ -51,13 +51,6 @@ QString ClosedMonth::monat() const
         .arg(month, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> closedMonth(const QString &monat, QDate today)
-{
-    if (const auto closed = monthBefore(monat, today))
-        return closed->monat();
-    return std::nullopt;
-}
-
 std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today)
 {
     if (monat == monthText(today))

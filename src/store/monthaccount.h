@@ -30,16 +30,11 @@ struct ClosedMonth
     friend bool operator==(const ClosedMonth &, const ClosedMonth &) = default;
 };
 
-// The month a stored monat stands for when today is in another month: the latest month with
-// that number before today's month ("12" in January 2027 is "2026-12", "11" in March 2027 is
-// "2026-11"). The account holds no year, so today's own number means the same month a year
-// earlier ("3" in March 2028 is "2027-03"). nullopt when monat is not one of the texts monthText
-// gives ("1" to "12"): an empty monat has never been a month.
-std::optional<QString> closedMonth(const QString &monat, QDate today);
-
 // What monthCheck is about to clear: the account's month and its total, when monat is a month
-// and not today's. nullopt when the check keeps the total, and when monat is empty (first start)
-// or no month number, which have no month to close. Call it before monthCheck.
+// and not today's. The month is the latest one with monat's number before today's month ("12" in
+// January 2027 is 2026-12, "11" in March 2027 is 2026-11): the account holds no year. nullopt when
+// the check keeps the total, and when monat is empty (first start) or no month number, which have
+// no month to close. Call it before monthCheck.
 std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today);
 
 } // namespace store

@@ -161,11 +161,6 @@ std::optional<int> integerValue(const QString &value)
                                   std::numeric_limits<int>::max()));
 }
 
-int toInteger(const QString &value, int fallback)
-{
-    return integerValue(value).value_or(fallback);
-}
-
 double toNumber(const QString &value, double fallback)
 {
     bool ok = false;

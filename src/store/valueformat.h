@@ -51,11 +51,9 @@ private:
 // NaN and infinities, which no total can be, are written as 0.
 QString formatNumber(double value);
 
-// The conversions of the reader: an empty or unreadable value gives the fallback, white space
-// around the number is ignored. toInteger saturates at the limits of int; toNumber takes no NaN
-// or infinity.
-int toInteger(const QString &value, int fallback);
-// The integer of the value, or nothing when it holds none (empty, not a number).
+// The conversions of the reader; white space around the number is ignored. integerValue gives
+// nothing for a value that holds no integer (empty, not a number) and saturates at the limits of
+// int; toNumber gives the fallback for an empty or unreadable value and takes no NaN or infinity.
 std::optional<int> integerValue(const QString &value);
 double toNumber(const QString &value, double fallback);
 

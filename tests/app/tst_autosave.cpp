@@ -60,7 +60,12 @@ private slots:
     void eachOccasionWritesWhatBeendenWould_data();
     void eachOccasionWritesWhatBeendenWould();
     void typingIsSavedAfterAPause();
+    void steadyTypingIsSavedWithinHalfAMinute();
     void aLongCallIsSavedEveryMinute();
+    void theSessionsEndSavesAndTheCallGoesOn_data();
+    void theSessionsEndSavesAndTheCallGoesOn();
+    void theSessionsEndAsksOnlyWhenAllowed_data();
+    void theSessionsEndAsksOnlyWhenAllowed();
     void nothingChangedNothingWritten();
     void failingSavesAreToldOnceAfterAMinute();
     void whatYouSeeIsWhatIsStored();
@@ -70,6 +75,7 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould_data()
 {
     QTest::addColumn<QString>("occasion");
     QTest::newRow("a call ended") << u"call"_s;
+    QTest::newRow("a call started") << u"start"_s;
     QTest::newRow("an entry stored") << u"store"_s;
     QTest::newRow("an entry removed") << u"remove"_s;
     QTest::newRow("the month changed") << u"month"_s;
@@ -81,18 +87,24 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
     QTemporaryDir dir;
     Window w(dir.path());
     w->clockTick();
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     if (occasion == u"remove") {
         storeEntry(w, u"Anna"_s, u"0301"_s);
+        QVERIFY(waitForAutosave(spy).isEmpty());
         w.restart();
         press(*w.w, 6);
         w->ui().liste1->setCurrentIndex(w->ui().liste1->model()->index(0, 0));
-    }
-    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
-
-    if (occasion == u"call") {
+    } else if (occasion == u"call") {
         press(*w.w, 8);
+        QVERIFY(waitForAutosave(spy).isEmpty());
         w.clock.advance(35'000);
         w->meterTick();
+    }
+    spy.clear();
+    spy.disconnect();
+    QSignalSpy occasionSpy(w.w.get(), &Telgeb::autosaved);
+
+    if (occasion == u"call" || occasion == u"start") {
         press(*w.w, 8);
     } else if (occasion == u"store") {
         storeEntry(w, u"Berta"_s, u"0402"_s);
@@ -102,13 +114,35 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
         w.clock.wall = w.clock.wall.addMonths(1);
         w->clockTick();
     }
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    // Nothing else is waiting to save it: the notebook's pause does not run.
+    QVERIFY(!notebookPause(w)->isActive());
+    const auto seen = [&](const QMap<QString, QByteArray> &files) {
+        if (occasion == u"call")
+            return files[store::DataFiles::notizen].contains("Ende: 10:00");
+        if (occasion == u"start")
+            return files[store::DataFiles::notizen].contains("Start: 06.3.96");
+        if (occasion == u"store")
+            return files[store::DataFiles::telbucha].contains("Berta");
+        if (occasion == u"remove")
+            return files[store::DataFiles::telbucha] == "";
+        return files[store::DataFiles::teldat].contains("\"4\"");
+    };
+    // The row of a call or a month is an occasion of its own: saves come until the change is seen.
+    while (!seen(filesIn(dir.path())))
+        QVERIFY(waitForAutosave(occasionSpy).isEmpty());
     const QMap<QString, QByteArray> autosaved = filesIn(dir.path());
 
+    if (occasion == u"start") {
+        // A crash in the call's first minute keeps its start line and its first unit.
+        QVERIFY(autosaved[store::DataFiles::notizen].endsWith("Start: 06.3.96  10:00\r\n\"\r\n"));
+        QCOMPARE(autosaved[store::DataFiles::teldat], "-1\r\n\"3\"\r\n0.12\r\n"_ba);
+        return;
+    }
     // "Beenden" now writes the very same files.
+    occasionSpy.clear();
     w->beenden();
     QCOMPARE(filesIn(dir.path()), autosaved);
-    QVERIFY(spy.isEmpty()); // the exit saved on its own
+    QVERIFY(occasionSpy.isEmpty()); // the exit saved on its own
 }
 
 void AutosaveTest::typingIsSavedAfterAPause()
@@ -129,6 +163,33 @@ void AutosaveTest::typingIsSavedAfterAPause()
     QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Anruf bei Anna"));
 }
 
+void AutosaveTest::steadyTypingIsSavedWithinHalfAMinute()
+{
+    QTemporaryDir dir;
+    Window w(dir.path());
+    QTimer *pause = notebookPause(w);
+    QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
+    // A word every 2 s: each restarts the pause before it runs out.
+    for (int second = 0; second < 30; second += 2) {
+        QTest::keyClicks(w->ui().notiz0, u"Wort%1 "_s.arg(second));
+        QVERIFY(pause->isActive());
+        // The pause never reaches past 30 s after the first word.
+        QCOMPARE(pause->interval(), std::min(3000, 30'000 - second * 1000));
+        w.clock.advance(2000);
+    }
+    QVERIFY(spy.isEmpty());
+    // 30 s after the first word, the next key saves at once.
+    QTest::keyClicks(w->ui().notiz0, u"!"_s);
+    QVERIFY(!pause->isActive());
+    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Wort0 Wort2 "));
+    QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Wort28 !"));
+
+    // And the count begins again with the next change.
+    QTest::keyClicks(w->ui().notiz0, u" weiter"_s);
+    QCOMPARE(pause->interval(), 3000);
+}
+
 void AutosaveTest::aLongCallIsSavedEveryMinute()
 {
     QTemporaryDir dir;
@@ -138,19 +199,90 @@ void AutosaveTest::aLongCallIsSavedEveryMinute()
     w->clockTick();
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     press(*w.w, 8);
+    QVERIFY(waitForAutosave(spy).isEmpty()); // the call's start
     for (int second = 1; second < 60; ++second) {
         w.clock.advance(1000);
         w->meterTick();
     }
+    QCoreApplication::processEvents();
     QVERIFY(spy.isEmpty());
     w.clock.advance(1000);
     w->meterTick();
+    // Nothing else is waiting to save it: the notebook's pause does not run.
+    QVERIFY(!notebookPause(w)->isActive());
     QVERIFY(waitForAutosave(spy).isEmpty());
 
     // A crash now keeps the start line and the six units so far.
     const QMap<QString, QByteArray> files = filesIn(dir.path());
     QVERIFY(files[store::DataFiles::notizen].contains("Start: 06.3.96  10:00"));
     QVERIFY(files[store::DataFiles::teldat].contains("0.72"));
+}
+
+void AutosaveTest::theSessionsEndSavesAndTheCallGoesOn_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    QTest::newRow("the session manager lets us ask") << true;
+    QTest::newRow("no interaction allowed") << false;
+}
+
+void AutosaveTest::theSessionsEndSavesAndTheCallGoesOn()
+{
+    QFETCH(bool, mayAsk);
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 4);
+    w->clockTick();
+    press(*w.w, 8);
+    w.clock.advance(13'000);
+    w->meterTick(); // the second unit
+    QTest::keyClicks(w->ui().notiz0, u"Anna ruft an"_s);
+    QSignalSpy finished(w.w.get(), &Telgeb::finished);
+    int asked = 0;
+
+    w->commitData([&] {
+        ++asked;
+        return mayAsk;
+    });
+
+    // Saved at once, the call as it stands; nothing needed asking.
+    const QMap<QString, QByteArray> files = filesIn(dir.path());
+    QVERIFY(files[store::DataFiles::notizen].contains("Start: 06.3.96  10:00\r\nAnna ruft an"));
+    QVERIFY(files[store::DataFiles::teldat].contains("0.24"));
+    QCOMPARE(asked, 0);
+    // The logout was cancelled: the program runs on and the call is still metered.
+    QVERIFY(finished.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->ui().zeit2->isActive());
+    w.clock.advance(12'000);
+    w->meterTick();
+    QCOMPARE(w->state().kosten, 0.36);
+}
+
+void AutosaveTest::theSessionsEndAsksOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("the session manager lets us ask") << true << 1;
+    QTest::newRow("no interaction allowed") << false << 0;
+}
+
+void AutosaveTest::theSessionsEndAsksOnlyWhenAllowed()
+{
+    QFETCH(bool, mayAsk);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::teldat));
+    Window w(dir.path());
+    storeEntry(w, u"Anna"_s, u"0301"_s);
+    QSignalSpy finished(w.w.get(), &Telgeb::finished);
+
+    w->commitData([&] { return mayAsk; });
+
+    QCOMPARE(w.dialogs.saveProblems.size(), questions);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(w->isVisible());
 }
 
 void AutosaveTest::nothingChangedNothingWritten()
@@ -204,10 +336,12 @@ void AutosaveTest::failingSavesAreToldOnceAfterAMinute()
 
     storeEntry(w, u"Anna"_s, u"0301"_s);
     const QList<store::SaveFailure> failures = waitForAutosave(spy);
-    QCOMPARE(failures.size(), 1);
+    // The phone book's three files are replaced together, so none of them is; the notebook is
+    // saved all the same, and nobody is interrupted.
+    QCOMPARE(failures.size(), 3);
     QCOMPARE(failures.first().fileName, store::DataFiles::teldat);
-    // The other files are saved all the same, and nobody is interrupted.
-    QVERIFY(filesIn(dir.path())[store::DataFiles::telbucha].contains("Anna"));
+    QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].startsWith("\"Notizbuch"));
+    QCOMPARE(filesIn(dir.path())[store::DataFiles::telbucha], "<missing>"_ba);
     QVERIFY(w.dialogs.notes.isEmpty());
     QVERIFY(w.dialogs.informed.isEmpty());
     QVERIFY(w.dialogs.saveProblems.isEmpty());

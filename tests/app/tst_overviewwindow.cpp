@@ -198,8 +198,9 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
 
     // A call that ends while the window is open shows at once.
     callAt(w, QDateTime(QDate(2026, 12, 28), QTime(7, 45)), 45, 1);
+    // The rows are written on the archive's thread.
+    QTRY_COMPARE(store::CallList(dir.path()).records().size(), 6);
     const QList<store::CallRecord> list = store::CallList(dir.path()).records();
-    QCOMPARE(list.size(), 6);
     const QStringList endLines = endLineAmounts(w);
     QCOMPARE(endLines.size(), 6);
 

@@ -106,8 +106,15 @@ void StartupWindowTest::largeNotebook()
     }
     QCOMPARE(dir.bytes(store::DataFiles::notizen), '"' + lines + "\r\n\"\r\n");
 
+    // The windows below start a call, which is saved at once: each has a copy of the files.
+    const QByteArray saved = dir.bytes(store::DataFiles::notizen);
+    TempDataDirectory typing;
+    TempDataDirectory calling;
+    QVERIFY(typing.write(store::DataFiles::notizen, saved));
+    QVERIFY(calling.write(store::DataFiles::notizen, saved));
+
     // Typed before the event loop ran: the keys land behind the text, where the caret is.
-    Window w(dir.path());
+    Window w(typing.path());
     QTest::keyClicks(w->ui().notiz0, QStringLiteral("ok"));
     QVERIFY(w->ui().notiz0->toPlainText().endsWith(QStringLiteral("0,36 DM\n\n\n\nok")));
     press(*w.w, 8);
@@ -115,7 +122,7 @@ void StartupWindowTest::largeNotebook()
 
     // A call started before the event loop ran is logged behind the whole text.
     {
-        Window call(dir.path());
+        Window call(calling.path());
         press(*call.w, 8);
         const QString text = call->ui().notiz0->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("Start: 05.3.96  14:07\n")));
@@ -246,9 +253,13 @@ void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
     press(*w.w, 10);
     QCOMPARE(w.dialogs.saveProblems.size(), 2);
     QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::telbucha));
-    QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
-    QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0\r\n"));
-    QCOMPARE(dir.bytes(store::DataFiles::telbuchb), QByteArray());
+    QVERIFY(!w.dialogs.saveProblems.first().contains(store::DataFiles::notizen));
+    // The phone book's three files change together: with the names file, none is written. The
+    // notebook is written on its own.
+    QVERIFY(w.dialogs.saveProblems.first().contains(store::DataFiles::teldat));
+    QVERIFY(!QFile::exists(dir.filePath(store::DataFiles::teldat)));
+    QVERIFY(!QFile::exists(dir.filePath(store::DataFiles::telbuchb)));
+    QCOMPARE(dir.bytes(store::DataFiles::notizen), QByteArray("\"Notizbuch\r\n\r\n\"\r\n"));
 }
 
 void StartupWindowTest::unwritableDirectoryKeepsTheOldFiles()

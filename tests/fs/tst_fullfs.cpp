@@ -273,15 +273,30 @@ void FullFileSystemTest::save_data()
         << Where::tmpfs << qint64(0) << small << allOld << each(all, noSpace);
     QTest::newRow("no space at all, notebook over the write buffer")
         << Where::tmpfs << qint64(0) << large << allOld << each(all, noSpace);
-    QTest::newRow("a page left: the small files fit, the notebook does not")
-        << Where::tmpfs << qint64(1) << large << onlyNotebookOld
+    // The phone book's three files are written beside the old ones before any is renamed, so
+    // they need room for all three at once; short of it, all three stay old.
+    const QString notTogether =
+        u"Die Datei konnte nicht ersetzt werden: Die Dateien des "
+        u"Telefonbuchs werden nur zusammen ersetzt; nicht geschrieben: %1"_s;
+    QTest::newRow("a page left: the state file fits, the notebook and the names do not")
+        << Where::tmpfs << qint64(1) << large << allOld
+        << QStringList{DataFiles::notizen + u": "_s + noSpace,
+                       DataFiles::teldat + u": "_s +
+                           notTogether.arg(DataFiles::telbucha + u", "_s + DataFiles::telbuchb),
+                       DataFiles::telbucha + u": "_s + noSpace,
+                       DataFiles::telbuchb + u": "_s + noSpace};
+    QTest::newRow("four pages: the notebook and then the three small files fit")
+        << Where::tmpfs << qint64(4) << large << QStringList{u"old"_s, u"new"_s, u"new"_s, u"new"_s}
         << each({DataFiles::notizen}, noSpace);
     // Three pages: the notebook takes them all and gives back its old page, the state file fits
-    // in that, the names file of two pages does not, the numbers file fits again.
+    // in that, the names file of two pages does not, the numbers file does not either.
     QTest::newRow("space for some files but not others")
         << Where::tmpfs << qint64(3) << newData(10000, 6000)
-        << QStringList{u"new"_s, u"new"_s, u"old"_s, u"new"_s}
-        << each({DataFiles::telbucha}, noSpace);
+        << QStringList{u"new"_s, u"old"_s, u"old"_s, u"old"_s}
+        << QStringList{DataFiles::teldat + u": "_s +
+                           notTogether.arg(DataFiles::telbucha + u", "_s + DataFiles::telbuchb),
+                       DataFiles::telbucha + u": "_s + noSpace,
+                       DataFiles::telbuchb + u": "_s + noSpace};
     QTest::newRow("a read-only file system")
         << Where::readOnlyTmpfs << qint64(1) << small << allOld
         << each(all, u"Die Datei konnte nicht angelegt werden: Das Verzeichnis %1 kann nicht "

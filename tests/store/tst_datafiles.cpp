@@ -114,7 +114,7 @@ private slots:
     void readOnlyDirectoryLeavesOldFilesWhole();
     void fileThatIsADirectoryIsSkipped();
     void directoryBelowARegularFileFailsEveryFile();
-    void retryWritesOnlyTheNamedFiles();
+    void retryWritesOnlyWhatFailed();
     void unreadableFileIsKept_data();
     void unreadableFileIsKept();
     void directoryInPlaceOfAFileIsReportedAtSaving();
@@ -581,14 +581,17 @@ void DataFilesTest::fileThatIsADirectoryIsSkipped()
 
     const QList<SaveFailure> failures = files().save(data);
 
-    QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures.first().fileName, DataFiles::teldat);
-    QVERIFY(failures.first().reason.startsWith(u"Die Datei konnte nicht"_s));
+    QStringList failed;
+    for (const SaveFailure &failure : failures) {
+        failed.append(failure.fileName);
+        QVERIFY(failure.reason.startsWith(u"Die Datei konnte nicht"_s));
+    }
+    // The phone book's files are replaced together or not at all; the notebook on its own.
+    QCOMPARE(failed, (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}));
     QVERIFY(QFileInfo(path(DataFiles::teldat)).isDir());
-    // The files behind the failed one are written all the same.
     QCOMPARE(bytesOf(DataFiles::notizen), DataFiles::notizenBytes(data));
-    QCOMPARE(bytesOf(DataFiles::telbucha), DataFiles::telbuchaBytes(data));
-    QCOMPARE(bytesOf(DataFiles::telbuchb), DataFiles::telbuchbBytes(data));
+    QVERIFY(!QFile::exists(path(DataFiles::telbucha)));
+    QVERIFY(!QFile::exists(path(DataFiles::telbuchb)));
 }
 
 void DataFilesTest::directoryBelowARegularFileFailsEveryFile()
@@ -605,17 +608,31 @@ void DataFilesTest::directoryBelowARegularFileFailsEveryFile()
     QCOMPARE(bytesOf(u"datei"_s), QByteArray("kein Ordner"));
 }
 
-void DataFilesTest::retryWritesOnlyTheNamedFiles()
+void DataFilesTest::retryWritesOnlyWhatFailed()
 {
     putOldFiles();
+    DataFiles dataFiles = files();
+    dataFiles.load();
     const StoredData data = fullPhoneBook();
+    // A directory where the numbers file is written first: the phone book cannot be saved.
+    QVERIFY(QDir(dir_->path()).mkdir(DataFiles::temporaryName(DataFiles::telbuchb)));
+    QCOMPARE(dataFiles.save(data).size(), 3);
+    QCOMPARE(bytesOf(DataFiles::notizen), DataFiles::notizenBytes(data));
+    QCOMPARE(bytesOf(DataFiles::teldat), oldTeldat);
+    const QDateTime longAgo(QDate(2000, 1, 1), QTime(12, 0));
+    {
+        QFile notebook(path(DataFiles::notizen));
+        QVERIFY(notebook.open(QIODevice::ReadWrite));
+        QVERIFY(notebook.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
 
-    QVERIFY(files().save(data, {DataFiles::teldat}).isEmpty());
+    QVERIFY(QDir(dir_->path()).rmdir(DataFiles::temporaryName(DataFiles::telbuchb)));
+    QVERIFY(dataFiles.save(data).isEmpty());
 
-    QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
+    QCOMPARE(QFileInfo(path(DataFiles::notizen)).lastModified(), longAgo);
     QCOMPARE(bytesOf(DataFiles::teldat), DataFiles::teldatBytes(data));
-    QCOMPARE(bytesOf(DataFiles::telbucha), oldTelbucha);
-    QCOMPARE(bytesOf(DataFiles::telbuchb), oldTelbuchb);
+    QCOMPARE(bytesOf(DataFiles::telbucha), DataFiles::telbuchaBytes(data));
+    QCOMPARE(bytesOf(DataFiles::telbuchb), DataFiles::telbuchbBytes(data));
 }
 
 namespace {

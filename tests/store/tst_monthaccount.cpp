@@ -133,7 +133,6 @@ void MonthAccountTest::closedMonth_data()
         << u"2"_s << QDate(2027, 3, 31) << u"2027-02"_s;
     QTest::newRow("January, seen on New Year's Eve")
         << u"1"_s << QDate(2026, 12, 31) << u"2026-01"_s;
-    QTest::newRow("today's number is a year back") << u"3"_s << QDate(2028, 3, 10) << u"2027-03"_s;
     QTest::newRow("empty is no month") << QString() << QDate(2027, 1, 1) << QString();
     QTest::newRow("a leading zero is no month") << u"03"_s << QDate(2027, 5, 1) << QString();
     QTest::newRow("13 is no month") << u"13"_s << QDate(2027, 5, 1) << QString();
@@ -147,7 +146,9 @@ void MonthAccountTest::closedMonth()
     QFETCH(QDate, today);
     QFETCH(QString, closed);
 
-    QCOMPARE(store::closedMonth(monat, today).value_or(QString()), closed);
+    // Any total: the month closed is the same.
+    const auto closing = store::closingMonth(monat, 1.0, today);
+    QCOMPARE(closing ? closing->monat() : QString(), closed);
 }
 
 void MonthAccountTest::closingMonth_data()

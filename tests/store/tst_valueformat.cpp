@@ -25,8 +25,8 @@ private slots:
     void sumsOfUnitsReadBackToTheCent();
     void toNumber_data();
     void toNumber();
-    void toInteger_data();
-    void toInteger();
+    void integerValue_data();
+    void integerValue();
 };
 
 void ValueFormatTest::reading_data()
@@ -213,7 +213,7 @@ void ValueFormatTest::toNumber()
     QCOMPARE(store::toNumber(value, -7.0), number);
 }
 
-void ValueFormatTest::toInteger_data()
+void ValueFormatTest::integerValue_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("number");
@@ -233,12 +233,12 @@ void ValueFormatTest::toInteger_data()
         << u"-99999999999999999999999"_s << std::numeric_limits<int>::min();
 }
 
-void ValueFormatTest::toInteger()
+void ValueFormatTest::integerValue()
 {
     QFETCH(QString, value);
     QFETCH(int, number);
 
-    QCOMPARE(store::toInteger(value, -99), number);
+    QCOMPARE(store::integerValue(value).value_or(-99), number);
 }
 
 QTEST_GUILESS_MAIN(ValueFormatTest)

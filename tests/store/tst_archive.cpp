@@ -1,0 +1,455 @@
+#include "store/archive.h"
+#include "store/csvfile.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+StoredData sample(const QString &monat)
+{
+    StoredData data;
+    data.notiztext = u"Notizbuch\r\n\r\nStart: 06.3.96  10:00\r\n"_s;
+    data.buchletzt = 1;
+    data.buchnamen = QStringList{u"Anna"_s, u"Bert"_s};
+    data.buchnummern = QStringList{u"0301"_s, u"0221"_s};
+    data.monat = monat;
+    data.monatgeb = 0.36;
+    return data;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file of the directory holds what DataFiles writes for data.
+void verifyHolds(const QString &directory, const StoredData &data)
+{
+    const QDir dir(directory);
+    QCOMPARE(bytesOf(dir.filePath(DataFiles::notizen)), DataFiles::notizenBytes(data));
+    QCOMPARE(bytesOf(dir.filePath(DataFiles::teldat)), DataFiles::teldatBytes(data));
+    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(data));
+    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbuchb)), DataFiles::telbuchbBytes(data));
+}
+
+CallRecord callAt(const QDateTime &beginn)
+{
+    CallRecord row;
+    row.beginn = beginn;
+    row.ende = beginn.addSecs(95);
+    row.dauerS = 95;
+    row.zone = 4;
+    row.einheiten = 8;
+    row.sekundenJeEinheit = 12;
+    row.kostenDm = 0.96;
+    return row;
+}
+
+QList<SaveFailure> failuresOf(QSignalSpy &spy)
+{
+    if (spy.isEmpty() && !spy.wait(10'000))
+        return {{u"-"_s, u"no answer"_s}};
+    return spy.takeFirst().first().value<QList<SaveFailure>>();
+}
+
+QStringList namesOf(const QList<SaveFailure> &failures)
+{
+    QStringList names;
+    for (const SaveFailure &failure : failures)
+        names << failure.fileName;
+    return names;
+}
+
+// A file system whose writing of the state file waits at a gate the test opens, and which notes
+// the month of each state file it writes.
+class HeldFileSystem : public FileSystem
+{
+public:
+    ~HeldFileSystem() override { open(); }
+
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Returns once count state files have begun.
+    void waitForWrites(int count)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return begun_ >= count; });
+    }
+    // The monat of each state file written, in order.
+    QStringList log() const
+    {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    int mostAtOnce() const
+    {
+        std::lock_guard lock(mutex_);
+        return mostAtOnce_;
+    }
+
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        const bool state = path.endsWith(DataFiles::temporaryName(DataFiles::teldat));
+        if (state) {
+            std::unique_lock lock(mutex_);
+            ++begun_;
+            mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+        }
+        const int fd = FileSystem::open(path, flags, mode);
+        if (state) {
+            std::lock_guard lock(mutex_);
+            stateFd_ = fd;
+        }
+        return fd;
+    }
+    ssize_t write(int fd, const char *data, size_t size) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (fd == stateFd_) {
+                const QList<QByteArray> lines = QByteArray(data, qsizetype(size)).split('\n');
+                log_ << QString::fromLatin1(lines.value(1).trimmed()).remove(u'"');
+            }
+        }
+        return FileSystem::write(fd, data, size);
+    }
+    int close(int fd) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (fd == stateFd_) {
+                stateFd_ = -1;
+                --atOnce_;
+            }
+        }
+        return FileSystem::close(fd);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int begun_ = 0;
+    int stateFd_ = -1;
+    QStringList log_;
+    int atOnce_ = 0;
+    int mostAtOnce_ = 0;
+};
+
+} // namespace
+
+class ArchiveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backgroundSaveWritesWhatTheExitWould();
+    void nothingChangedWritesNothing();
+    void newerSnapshotReplacesTheWaitingOne();
+    void exitSaveDropsTheWaitingSnapshotAndComesLast();
+    void rowsAreWrittenOnTheArchivesThreadInOrder();
+    void unreadableFileIsNeverWritten();
+    void failingDirectoryIsTriedAgainAtTheNextSave();
+    void everyFileThatFailedIsTriedAgainAtTheNextOccasion();
+    void closedMonthCountsItsCallsFromMemory();
+    void chartTakesTheClosedMonthsFromMemory();
+    void waitingSaveFinishesBeforeTheArchiveGoes();
+};
+
+void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
+{
+    QTemporaryDir dir;
+    Archive archive(dir.path());
+    QCOMPARE(archive.load(), StoredData());
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"3"_s));
+
+    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(failures.count(), 0);
+    verifyHolds(dir.path(), sample(u"3"_s));
+}
+
+void ArchiveTest::nothingChangedWritesNothing()
+{
+    QTemporaryDir dir;
+    const QDateTime longAgo(QDate(2000, 1, 1), QTime(12, 0));
+    const StoredData old = sample(u"3"_s);
+    const std::pair<QString, QByteArray> files[] = {
+        {DataFiles::notizen, DataFiles::notizenBytes(old)},
+        {DataFiles::teldat, DataFiles::teldatBytes(old)},
+        {DataFiles::telbucha, DataFiles::telbuchaBytes(old)},
+        {DataFiles::telbuchb, DataFiles::telbuchbBytes(old)},
+    };
+    for (const auto &[fileName, bytes] : files) {
+        QFile file(dir.filePath(fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    Archive archive(dir.path());
+    const StoredData data = archive.load();
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(data);
+    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    for (const QString &fileName : DataFiles::fileNames())
+        QCOMPARE(QFileInfo(dir.filePath(fileName)).lastModified(), longAgo);
+}
+
+void ArchiveTest::newerSnapshotReplacesTheWaitingOne()
+{
+    QTemporaryDir dir;
+    HeldFileSystem held;
+    Archive archive(dir.path(), held);
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"1"_s));
+    held.waitForWrites(1);
+    archive.keep(sample(u"2"_s));
+    archive.keep(sample(u"3"_s));
+    held.open();
+    archive.waitForIdle();
+
+    QCOMPARE(held.log(), (QStringList{u"1"_s, u"3"_s}));
+    QCOMPARE(held.mostAtOnce(), 1);
+    verifyHolds(dir.path(), sample(u"3"_s));
+    QTRY_COMPARE(failures.count(), 2);
+}
+
+void ArchiveTest::exitSaveDropsTheWaitingSnapshotAndComesLast()
+{
+    QTemporaryDir dir;
+    HeldFileSystem held;
+    Archive archive(dir.path(), held);
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"1"_s));
+    held.waitForWrites(1);
+    // The test keeps a share of the waiting snapshot's text, to see when the archive lets go of it.
+    StoredData older = sample(u"2"_s);
+    older.notiztext = u"Notizbuch\r\n\r\nälter "_s + QString::number(2); // on the heap
+
+    const QString share = older.notiztext;
+    archive.keep(std::move(older));
+    QVERIFY(!share.isDetached());
+
+    // The gate opens once the exit's save has dropped the waiting snapshot: only then could a
+    // wrong archive still write it after the exit's data.
+    std::thread gate([&] {
+        const QDeadlineTimer patience(10'000);
+        while (!share.isDetached() && !patience.hasExpired())
+            QThread::yieldCurrentThread();
+        held.open();
+    });
+    const QList<SaveFailure> exitFailures = archive.save(sample(u"12"_s));
+    gate.join();
+
+    QCOMPARE(exitFailures, QList<SaveFailure>());
+    QCOMPARE(held.log(), (QStringList{u"1"_s, u"12"_s}));
+    QCOMPARE(held.mostAtOnce(), 1);
+    verifyHolds(dir.path(), sample(u"12"_s));
+    // Only the background save tells its outcome by the signal; the exit's save returned it.
+    QTRY_COMPARE(failures.count(), 1);
+    QTest::qWait(0);
+    QCOMPARE(failures.count(), 1);
+}
+
+void ArchiveTest::rowsAreWrittenOnTheArchivesThreadInOrder()
+{
+    QTemporaryDir dir;
+    HeldFileSystem held;
+    Archive archive(dir.path(), held);
+    const QString anrufe = dir.filePath(CallList::fileName);
+
+    archive.keep(sample(u"1"_s));
+    held.waitForWrites(1);
+    const QDateTime first(QDate(2026, 11, 3), QTime(9, 0));
+    for (int i = 0; i < 3; ++i)
+        archive.logCall(callAt(first.addSecs(600 * i)));
+    // The caller does not write: the archive's thread is still held.
+    QVERIFY(!QFileInfo::exists(anrufe));
+    held.open();
+    archive.waitForIdle();
+
+    const QList<CallRecord> rows = CallList(dir.path()).records();
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rows.at(i).beginn, first.addSecs(600 * i));
+}
+
+void ArchiveTest::unreadableFileIsNeverWritten()
+{
+    QTemporaryDir dir;
+    const QString teldat = dir.filePath(DataFiles::teldat);
+    QCOMPARE(::mkfifo(QFile::encodeName(teldat).constData(), 0600), 0);
+    Archive archive(dir.path());
+    archive.load();
+    QCOMPARE(archive.unreadable(), QStringList{DataFiles::teldat});
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"4"_s));
+    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(archive.save(sample(u"5"_s)), QList<SaveFailure>());
+
+    struct stat status = {};
+    QCOMPARE(::lstat(QFile::encodeName(teldat).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(sample(u"5"_s)));
+}
+
+void ArchiveTest::failingDirectoryIsTriedAgainAtTheNextSave()
+{
+    QTemporaryDir dir;
+    // The data directory would lie below a regular file: nothing can be made there, even by root.
+    const QString blocker = dir.filePath(u"datei"_s);
+    put(blocker, "kein Ordner");
+    const QString directory = dir.filePath(u"datei/wendrak"_s);
+    Archive archive(directory);
+    archive.load();
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"6"_s));
+    const QList<SaveFailure> failed = failuresOf(failures);
+    for (const SaveFailure &failure : failed)
+        QVERIFY2(failure.reason.contains(directory), qPrintable(failure.reason));
+    QCOMPARE(namesOf(failed), DataFiles::fileNames());
+
+    QVERIFY(QFile::remove(blocker));
+    archive.keep(sample(u"6"_s));
+    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    verifyHolds(directory, sample(u"6"_s));
+}
+
+void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
+{
+    QTemporaryDir dir;
+    const QDir data(dir.path());
+    // Directories in the places of the state file and both spreadsheet files.
+    for (const QString &name : {DataFiles::teldat, CallList::fileName, MonthHistory::fileName})
+        QVERIFY(data.mkdir(name));
+    Archive archive(dir.path());
+    archive.load();
+    QSignalSpy failures(&archive, &Archive::failuresChanged);
+
+    archive.keep(sample(u"11"_s));
+    QCOMPARE(namesOf(failuresOf(failures)),
+             (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}));
+    archive.logCall(callAt(QDateTime(QDate(2026, 11, 3), QTime(9, 0))));
+    QCOMPARE(namesOf(failuresOf(failures)), (QStringList{DataFiles::teldat, DataFiles::telbucha,
+                                                         DataFiles::telbuchb, CallList::fileName}));
+    archive.closeMonth({2026, 11, 0.96});
+    // One list: every file that is not saved, whichever occasion tried it.
+    QCOMPARE(namesOf(failuresOf(failures)),
+             (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb,
+                          CallList::fileName, MonthHistory::fileName}));
+
+    for (const QString &name : {DataFiles::teldat, CallList::fileName, MonthHistory::fileName})
+        QVERIFY(data.rmdir(name));
+    // Any occasion tries them all again, a call's row as well as a month's.
+    archive.logCall(callAt(QDateTime(QDate(2026, 12, 1), QTime(8, 0))));
+    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    verifyHolds(dir.path(), sample(u"11"_s));
+    QCOMPARE(CallList(dir.path()).records().size(), 2);
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 1}}));
+}
+
+void ArchiveTest::closedMonthCountsItsCallsFromMemory()
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath(CallList::fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray rows = QByteArray("\xEF\xBB\xBF") + csv::row(CallList::header()).toUtf8();
+        for (const QDateTime &beginn : {QDateTime(QDate(2026, 10, 31), QTime(23, 0)),
+                                        QDateTime(QDate(2026, 11, 1), QTime(0, 5)),
+                                        QDateTime(QDate(2026, 11, 20), QTime(12, 0)),
+                                        QDateTime(QDate(2025, 11, 2), QTime(9, 0))})
+            rows += CallList::rowOf(callAt(beginn)).toUtf8();
+        QCOMPARE(file.write(rows), rows.size());
+    }
+    Archive archive(dir.path());
+    archive.load();
+    archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 50))));
+    archive.waitForIdle();
+    // What the call list holds now is not read again: its rows were counted at the start.
+    QVERIFY(QFile::remove(dir.filePath(CallList::fileName)));
+
+    archive.closeMonth({2026, 11, 7.20});
+    archive.waitForIdle();
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
+}
+
+void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath(MonthHistory::fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray rows = QByteArray("\xEF\xBB\xBF") +
+                                csv::row(MonthHistory::header()).toUtf8() +
+                                MonthHistory::rowOf({2026, 9, 4.80, 10}).toUtf8();
+        QCOMPARE(file.write(rows), rows.size());
+    }
+    Archive archive(dir.path());
+    archive.load();
+    // Gone from the disk after the start: the chart does not read it.
+    QVERIFY(QFile::remove(dir.filePath(MonthHistory::fileName)));
+    archive.closeMonth({2026, 10, 1.20});
+    using account::MonthBar;
+    QCOMPARE(
+        archive.chartMonths(0.36, QDate(2026, 11, 2)),
+        (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
+}
+
+void ArchiveTest::waitingSaveFinishesBeforeTheArchiveGoes()
+{
+    QTemporaryDir dir;
+    {
+        Archive archive(dir.path());
+        archive.keep(sample(u"7"_s));
+        archive.logCall(callAt(QDateTime(QDate(2026, 11, 3), QTime(9, 0))));
+    }
+    verifyHolds(dir.path(), sample(u"7"_s));
+    QCOMPARE(CallList(dir.path()).records().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(ArchiveTest)
+#include "tst_archive.moc"

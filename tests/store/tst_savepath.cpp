@@ -1,0 +1,312 @@
+// The data files' save seen from below: every call it makes to the file system, in order. Each
+// file is synced before it is renamed, a write that came out short stops its file before the
+// rename, the directory is synced after the renames, and a kill between any two renames leaves
+// the phone book's three files as one set, old or new, at the next start.
+
+#include "store/datafiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+using namespace store;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Notes each call by the names of the files it touches: "fsync teldat.xxl.neu".
+class LoggingFileSystem : public FileSystem
+{
+public:
+    explicit LoggingFileSystem(QString directory) : directory_(std::move(directory)) {}
+
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        if (stopped())
+            return fail();
+        const int fd = FileSystem::open(path, flags, mode);
+        if (fd >= 0)
+            names_[fd] = nameOf(path);
+        note(u"open "_s + nameOf(path));
+        return fd;
+    }
+    ssize_t write(int fd, const char *data, size_t size) override
+    {
+        if (stopped())
+            return fail();
+        note(u"write "_s + names_[fd]);
+        if (names_[fd] == shortWriteTo) {
+            // The system says it wrote everything, but half of it is missing.
+            FileSystem::write(fd, data, size / 2);
+            return ssize_t(size);
+        }
+        return FileSystem::write(fd, data, size);
+    }
+    int fsync(int fd) override
+    {
+        if (stopped())
+            return fail();
+        note(u"fsync "_s + names_[fd]);
+        return FileSystem::fsync(fd);
+    }
+    int close(int fd) override
+    {
+        // A killed process's files are closed all the same.
+        note(u"close "_s + names_[fd]);
+        return FileSystem::close(fd);
+    }
+    int rename(const QString &from, const QString &to) override
+    {
+        if (stopAfterRenames >= 0 && renames_ >= stopAfterRenames)
+            killed_ = true;
+        if (stopped())
+            return fail();
+        note(u"rename "_s + nameOf(from) + u' ' + nameOf(to));
+        ++renames_;
+        return FileSystem::rename(from, to);
+    }
+    int unlink(const QString &path) override
+    {
+        if (stopped())
+            return fail();
+        note(u"unlink "_s + nameOf(path));
+        return FileSystem::unlink(path);
+    }
+
+    // The rename after this many and everything behind it never reach the disk, as if the
+    // process had been killed.
+    int stopAfterRenames = -1;
+    QString shortWriteTo;
+    QStringList log;
+
+private:
+    bool stopped() const { return killed_; }
+    static int fail()
+    {
+        errno = EIO;
+        return -1;
+    }
+    void note(const QString &line)
+    {
+        if (!stopped())
+            log << line;
+    }
+    QString nameOf(const QString &path) const
+    {
+        const QString relative = QDir(directory_).relativeFilePath(path);
+        return relative == u"."_s ? u"<directory>"_s : relative;
+    }
+
+    QString directory_;
+    std::map<int, QString> names_;
+    int renames_ = 0;
+    bool killed_ = false;
+};
+
+StoredData phoneBook(const QStringList &names, const QString &monat)
+{
+    StoredData data;
+    data.notiztext = u"Notizbuch\r\n\r\n"_s;
+    data.buchletzt = int(names.size()) - 1;
+    data.buchnamen = names;
+    for (const QString &name : names)
+        data.buchnummern << u"0%1"_s.arg(name.size() * 1111);
+    data.monat = monat;
+    data.monatgeb = 1.44;
+    return data;
+}
+
+// The book's part of the data: what the three files say together.
+QString setOf(const StoredData &data)
+{
+    QStringList entries;
+    for (int i = 0; i <= data.buchletzt; ++i)
+        entries << data.buchnamen.value(i) + u'=' + data.buchnummern.value(i);
+    return entries.join(u", "_s) + u" | "_s + data.monat;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : "<missing>"_ba;
+}
+
+// Where line stands in log, or -1.
+qsizetype at(const QStringList &log, const QString &line)
+{
+    return log.indexOf(line);
+}
+
+} // namespace
+
+class SavePathTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachFileIsSyncedBeforeItsRename();
+    void theDirectoryIsSyncedAfterTheRenames();
+    void aShortWriteIsCaughtBeforeTheRename_data();
+    void aShortWriteIsCaughtBeforeTheRename();
+    void aKillAtEveryRenameLeavesOneSet_data();
+    void aKillAtEveryRenameLeavesOneSet();
+    void aKillWhileWritingLeavesTheOldSetAndNoTemporary();
+};
+
+void SavePathTest::eachFileIsSyncedBeforeItsRename()
+{
+    QTemporaryDir dir;
+    LoggingFileSystem fs(dir.path());
+    QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s), fs).isEmpty());
+
+    for (const QString &name : DataFiles::fileNames()) {
+        const QString temporary = DataFiles::temporaryName(name);
+        const qsizetype rename = at(fs.log, u"rename %1 %2"_s.arg(temporary, name));
+        const qsizetype lastWrite = fs.log.lastIndexOf(u"write "_s + temporary, rename);
+        const qsizetype sync = at(fs.log, u"fsync "_s + temporary);
+        QVERIFY2(rename > 0, qPrintable(name));
+        QVERIFY2(lastWrite >= 0 && lastWrite < sync && sync < rename,
+                 qPrintable(fs.log.join(u'\n')));
+    }
+    // The set's record is on the disk, and so is its directory entry, before the first rename of
+    // the set.
+    const qsizetype recordSync = at(fs.log, u"fsync "_s + DataFiles::commitRecord);
+    const qsizetype firstSetRename = at(fs.log, u"rename teldat.xxl.neu teldat.xxl"_s);
+    QVERIFY(recordSync >= 0);
+    QVERIFY(fs.log.indexOf(u"fsync <directory>"_s, recordSync) < firstSetRename);
+}
+
+void SavePathTest::theDirectoryIsSyncedAfterTheRenames()
+{
+    QTemporaryDir dir;
+    LoggingFileSystem fs(dir.path());
+    QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s}, u"3"_s), fs).isEmpty());
+
+    const qsizetype lastRename = at(fs.log, u"rename telbuchb.txt.neu telbuchb.txt"_s);
+    QVERIFY(lastRename > 0);
+    const qsizetype sync = fs.log.indexOf(u"fsync <directory>"_s, lastRename);
+    QVERIFY2(sync > lastRename, qPrintable(fs.log.join(u'\n')));
+    // The record goes only once the renames are durable.
+    QVERIFY(at(fs.log, u"unlink "_s + DataFiles::commitRecord) > sync);
+}
+
+void SavePathTest::aShortWriteIsCaughtBeforeTheRename_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the notebook") << DataFiles::notizen;
+    QTest::newRow("the state file") << DataFiles::teldat;
+    QTest::newRow("the numbers file") << DataFiles::telbuchb;
+}
+
+void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    StoredData data = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"4"_s);
+    data.notiztext += u"neu\r\n"_s;
+
+    LoggingFileSystem fs(dir.path());
+    fs.shortWriteTo = DataFiles::temporaryName(file);
+    DataFiles files(dir.path());
+    files.load();
+    const QList<SaveFailure> failures = files.save(data, fs);
+
+    const auto own =
+        std::find_if(failures.cbegin(), failures.cend(),
+                     [&](const SaveFailure &failure) { return failure.fileName == file; });
+    QVERIFY(own != failures.cend());
+    QVERIFY2(own->reason.contains(u"Bytes geschrieben"_s), qPrintable(own->reason));
+    QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(DataFiles::temporaryName(file))));
+    const StoredData read = DataFiles(dir.path()).load();
+    if (file == DataFiles::notizen) {
+        QCOMPARE(read.notiztext, old.notiztext);
+        QCOMPARE(setOf(read), setOf(data));
+    } else {
+        // One of the set failed: the old three stay together.
+        QCOMPARE(read.notiztext, data.notiztext);
+        QCOMPARE(setOf(read), setOf(old));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void SavePathTest::aKillAtEveryRenameLeavesOneSet_data()
+{
+    QTest::addColumn<StoredData>("old");
+    QTest::addColumn<StoredData>("data");
+    QTest::addColumn<int>("renames"); // after which the process is killed
+
+    const StoredData three = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"3"_s);
+    const struct
+    {
+        const char *name;
+        StoredData data;
+    } changes[] = {
+        {"a removal", phoneBook({u"Anna"_s, u"Cora"_s}, u"3"_s)},
+        {"an addition", phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s, u"Dora"_s}, u"3"_s)},
+        {"a month change", phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"4"_s)},
+        {"a month change and a removal", phoneBook({u"Bert"_s, u"Cora"_s}, u"4"_s)},
+    };
+    for (const auto &change : changes) {
+        for (int renames = 0; renames <= 3; ++renames) {
+            QTest::addRow("%s, killed after rename %d", change.name, renames)
+                << three << change.data << renames;
+        }
+    }
+}
+
+void SavePathTest::aKillAtEveryRenameLeavesOneSet()
+{
+    QFETCH(StoredData, old);
+    QFETCH(StoredData, data);
+    QFETCH(int, renames);
+    QTemporaryDir dir;
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+
+    LoggingFileSystem killed(dir.path());
+    killed.stopAfterRenames = renames;
+    DataFiles files(dir.path());
+    files.load();
+    files.save(data, killed);
+
+    // The next start.
+    DataFiles next(dir.path());
+    const StoredData read = next.load();
+    const QString seen = setOf(read);
+    QVERIFY2(seen == setOf(old) || seen == setOf(data), qPrintable(seen));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
+                          DataFiles::teldat}));
+    // And the next save keeps it so.
+    QVERIFY(next.save(read).isEmpty());
+    QCOMPARE(setOf(DataFiles(dir.path()).load()), seen);
+}
+
+void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
+{
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    // A temporary cut off half-way, and no record: the save never came to its renames.
+    const QString temporary =
+        QDir(dir.path()).filePath(DataFiles::temporaryName(DataFiles::telbucha));
+    {
+        QFile file(temporary);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\"Anna\"\r\n\"Cor");
+    }
+    const StoredData read = DataFiles(dir.path()).load();
+    QCOMPARE(setOf(read), setOf(old));
+    QVERIFY(!QFile::exists(temporary));
+    QCOMPARE(bytesOf(QDir(dir.path()).filePath(DataFiles::telbucha)),
+             DataFiles::telbuchaBytes(old));
+}
+
+QTEST_GUILESS_MAIN(SavePathTest)
+#include "tst_savepath.moc"
