@@ -53,6 +53,8 @@ private slots:
     void sortedNamesMatchOneByOneInsertion();
     void modelFollowsTheBook();
     void orderAfterARemovalIsTheOrderAfterARestart();
+    void germanOrder_data();
+    void germanOrder();
 };
 
 void PhoneBookTest::numberStaysAsTyped()
@@ -233,8 +235,14 @@ void PhoneBookTest::sortedPosition_data()
         << QStringList{u"Anna"_s, u"Zoe"_s} << u"bernd"_s << qsizetype(1);
     QTest::newRow("Österreich with the O names, between Oma and Peter")
         << QStringList{u"Oma"_s, u"Peter"_s} << u"Österreich"_s << qsizetype(1);
+    // Equal but for case is a tie, whichever case comes first: a case-sensitive order would put
+    // Anna before ANNA, a byte order between ANNA and anna.
     QTest::newRow("after rows equal but for case")
-        << QStringList{u"Anna"_s, u"anna"_s, u"Berta"_s} << u"ANNA"_s << qsizetype(2);
+        << QStringList{u"ANNA"_s, u"anna"_s, u"Berta"_s} << u"Anna"_s << qsizetype(2);
+    QTest::newRow("Äpfel after Apfel, before Bach")
+        << QStringList{u"Apfel"_s, u"Bach"_s} << u"Äpfel"_s << qsizetype(1);
+    QTest::newRow("Straße after Strasse, before Zander")
+        << QStringList{u"Strasse"_s, u"Zander"_s} << u"Straße"_s << qsizetype(1);
     QTest::newRow("an empty name to the top") << annaBerta << QString() << qsizetype(0);
     QTest::newRow("an empty name after other empty rows")
         << QStringList{QString(), u"Anna"_s} << QString() << qsizetype(1);
@@ -313,6 +321,47 @@ void PhoneBookTest::orderAfterARemovalIsTheOrderAfterARestart()
     const book::SortedNames sortedAgain(&again);
     again.reset(book::PhoneBook(book.buchnamen(), book.buchnummern()));
     QCOMPARE(rowsOf(sortedAgain), rowsOf(sorted));
+}
+
+void PhoneBookTest::germanOrder_data()
+{
+    QTest::addColumn<QStringList>("entered");
+    QTest::addColumn<QStringList>("shown");
+
+    // Case ignored, so names equal but for case keep their order of entry; Ä with A, after the
+    // A of the same word; ß as ss, after it. A byte order would put the lower-case and the
+    // umlaut names last, a case-sensitive one anna always before Anna.
+    QTest::newRow("entered anna first")
+        << QStringList{u"anna"_s,   u"Anna"_s,    u"Äpfel"_s, u"Apfel"_s,
+                       u"Straße"_s, u"Strasse"_s, u"Zander"_s}
+        << QStringList{u"anna"_s,    u"Anna"_s,   u"Apfel"_s, u"Äpfel"_s,
+                       u"Strasse"_s, u"Straße"_s, u"Zander"_s};
+    QTest::newRow("entered in reverse")
+        << QStringList{u"Zander"_s, u"Strasse"_s, u"Straße"_s, u"Apfel"_s,
+                       u"Äpfel"_s,  u"Anna"_s,    u"anna"_s}
+        << QStringList{u"Anna"_s,    u"anna"_s,   u"Apfel"_s, u"Äpfel"_s,
+                       u"Strasse"_s, u"Straße"_s, u"Zander"_s};
+    QTest::newRow("umlauts among their letters")
+        << QStringList{u"Zoe"_s,  u"Öl"_s,   u"Ober"_s, u"Ärger"_s, u"Bernd"_s,
+                       u"Übel"_s, u"Ufer"_s, u"Maß"_s,  u"Masse"_s, u"Mast"_s}
+        << QStringList{u"Ärger"_s, u"Bernd"_s, u"Maß"_s,  u"Masse"_s, u"Mast"_s,
+                       u"Ober"_s,  u"Öl"_s,    u"Übel"_s, u"Ufer"_s,  u"Zoe"_s};
+    QTest::newRow("empty names on top, equal names in order of entry")
+        << QStringList{u"Meier"_s, QString(), u"meier"_s, u"Anna"_s, u"MEIER"_s, QString()}
+        << QStringList{QString(), QString(), u"Anna"_s, u"Meier"_s, u"meier"_s, u"MEIER"_s};
+}
+
+void PhoneBookTest::germanOrder()
+{
+    QFETCH(QStringList, entered);
+    QFETCH(QStringList, shown);
+    // Both ways the window fills its list: all at once at start-up, one by one when storing.
+    book::PhoneBook loaded;
+    book::PhoneBookModel entries(loaded);
+    const book::SortedNames sorted(&entries);
+    entries.reset(book::PhoneBook(entered, entered));
+    QCOMPARE(rowsOf(sorted), shown);
+    QCOMPARE(storedOneByOne(entered), shown);
 }
 
 QTEST_APPLESS_MAIN(PhoneBookTest)

@@ -1,8 +1,12 @@
 #include "countries/countrydata.h"
 #include "countries/countrytable.h"
+#include "countryrows.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,9 @@ class CountryTableTest : public QObject
 
 private slots:
     void dataListsEveryRowOnceInOrder();
+    void listedRowsAreEachRowOnce();
+    void everyListedRow_data();
+    void everyListedRow();
     void rowsUpTo220AreFilledAndTheRestEmpty();
     void namesFollowRowOrder();
     void rowsOutsideTheTableAreEmpty();
@@ -57,8 +64,72 @@ private:
 
 void CountryTableTest::dataListsEveryRowOnceInOrder()
 {
-    QCOMPARE(qsizetype(countries::countryRows().size()),
-             qsizetype(countries::CountryTable::rowCount));
+    const std::span<const countries::Land> rows = countries::countryRows();
+    QCOMPARE(qsizetype(rows.size()), qsizetype(230));
+
+    // Once: every listed country has exactly one row, and no filled row is left over.
+    QHash<QString, QList<int>> rowsByName;
+    for (int r = 1; r <= int(rows.size()); ++r) {
+        if (!rows[r - 1].name.isEmpty())
+            rowsByName[rows[r - 1].name].append(r);
+    }
+    QCOMPARE(rowsByName.size(), qsizetype(filledRows));
+    // In order: at the row number it is listed with.
+    for (const listed::Country &country : listed::countries()) {
+        QVERIFY2(rowsByName.contains(country.name), qPrintable(country.name + u" is missing"_s));
+        QCOMPARE(rowsByName.value(country.name), QList<int>{country.row});
+    }
+}
+
+void CountryTableTest::listedRowsAreEachRowOnce()
+{
+    // The typed list itself: rows 1 to 220, each once, and the counts of the classes.
+    QList<int> numbers;
+    QHash<int, int> perClass;
+    for (const listed::Country &country : listed::countries()) {
+        numbers.append(country.row);
+        ++perClass[country.sek];
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int r = 1; r <= filledRows; ++r)
+        expected.append(r);
+    QCOMPARE(numbers, expected);
+    QCOMPARE(perClass.value(7), 28);
+    QCOMPARE(perClass.value(6), 28);
+    QCOMPARE(perClass.value(5), 2);
+    QCOMPARE(perClass.value(3), 19);
+    QCOMPARE(perClass.value(0), 143);
+}
+
+void CountryTableTest::everyListedRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("vorwahl");
+    QTest::addColumn<int>("sek");
+    for (const listed::Country &country : listed::countries()) {
+        QTest::addRow("%d %s", country.row, qPrintable(country.name))
+            << country.row << country.name << country.vorwahl << country.sek;
+    }
+}
+
+void CountryTableTest::everyListedRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, vorwahl);
+    QFETCH(int, sek);
+    const countries::Land &land = table.row(row);
+    QCOMPARE(land.name, name);
+    QCOMPARE(land.sek, sek);
+    if (vorwahl.isNull())
+        QVERIFY2(QRegularExpression(u"^00[0-9]{1,4}$"_s).match(land.vorwahl).hasMatch(),
+                 qPrintable(land.vorwahl));
+    else
+        QCOMPARE(land.vorwahl, vorwahl);
+    // The list shows the row one place up.
+    QCOMPARE(table.names().at(row - 1), name);
 }
 
 void CountryTableTest::rowsUpTo220AreFilledAndTheRestEmpty()

@@ -53,6 +53,74 @@ QStringList shownLines(const ui::TextField &field)
     return lines;
 }
 
+enum class Kind
+{
+    heading, // large dark blue bold, never takes the caret
+    text,    // medium black, never takes the caret
+    entry,   // medium black, takes the caret
+};
+
+struct ListedField
+{
+    int page;
+    QString name;
+    QRect twips;
+    Kind kind;
+    QString text;
+};
+
+// The fields of both pages as the help sheet gives them, in twips relative to their page.
+const QList<ListedField> &listedFields()
+{
+    static const QList<ListedField> fields = {
+        {1, u"Text4"_s, QRect(2400, 150, 4095, 360), Kind::heading,
+         u"- - - - - - WENDRAK - - - - - -"_s},
+        {1, u"Text15"_s, QRect(360, 5160, 8595, 525), Kind::text,
+         u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s},
+        {1, u"Text16"_s, QRect(360, 5640, 8595, 825), Kind::text,
+         u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders "
+         u"durch den animierten Balken, der Ihnen zeigt, wie lange Sie noch bis "
+         u"zur nächsten Einheit telefonieren können."_s},
+        {2, u"Text3"_s, QRect(2520, 150, 4095, 360), Kind::heading, u"Die Funktionen"_s},
+        {2, u"Text5"_s, QRect(480, 810, 8595, 615), Kind::entry,
+         u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie "
+         u"bitte auf  Ihre Systemzeit,      wir übernehmen keine Gewähr für die "
+         u"Genauigkeit des Gebührenzählers."_s},
+        {2, u"Text2"_s, QRect(480, 1440, 8595, 765), Kind::entry,
+         u"- Mit den Tasten -City-, -Region 50-, -Region 200-, -Fern- und "
+         u"-Ausland- wählen sie die Entfernung zu Ihrem Gesprächspartner. "
+         u"WENDRAK ermittelt dann automatisch die Gebühren in Abhängigkeit von "
+         u"der Uhrzeit, den Wochentagen und Feiertagen."_s},
+        {2, u"Text6"_s, QRect(480, 2310, 8595, 615), Kind::entry,
+         u"- Die Schaltfläche Telefonbuch bietet Ihnen die Möglichkeit, wichtige "
+         u"Telefonnummern abzuspeichern."_s},
+        {2, u"Text18"_s, QRect(480, 2970, 8595, 615), Kind::entry,
+         u"- Klicken Sie auf -Ausland- so erscheinen sämtliche Auslandsnummern, "
+         u"klicken Sie das Land Ihrer Wahl an, so wird auch hier automatisch der "
+         u"Tarif für dieses Land errechnet."_s},
+        {2, u"Text19"_s, QRect(480, 3630, 8595, 855), Kind::entry,
+         u"- Die Schaltfläche Notizen öffnet Ihren persönlichen Notizblock. Hier "
+         u"werden auch alle Gespräche mit Startzeit, Ende und den Kosten "
+         u"registriert. Die Änderungen werden beim Beenden automatisch "
+         u"gespeichert."_s},
+        {2, u"Text20"_s, QRect(540, 4470, 8595, 855), Kind::entry,
+         u"- Zu Beginn eines Telefonats klicken Sie einfach auf die Schaltfläche "
+         u"-Telefonieren- und schon beginnt WENDRAK automatisch Ihre Gebühren zu "
+         u"zählen. Beim Beenden des Telefonats,\nklicken Sie auf die Taste "
+         u"-Auflegen- und die Gebühren werden exakt registriert."_s},
+        {2, u"Text21"_s, QRect(540, 5490, 8595, 435), Kind::entry,
+         u"- Am jeweils ersten eines Monats, werden die Monatsgebühren "
+         u"zurückgestellt und registriert."_s},
+    };
+    return fields;
+}
+
+// One pixel is 15 twips; every listed place is a whole number of pixels.
+QRect pixelsOf(const QRect &twips)
+{
+    return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+}
+
 } // namespace
 
 class InfoWindowTest : public QObject
@@ -64,6 +132,10 @@ private slots:
     void cleanup();
 
     void pagesHoldTheirFields();
+    void listedField_data();
+    void listedField();
+    void listedControl_data();
+    void listedControl();
     void fieldsHoldTheirTexts_data();
     void fieldsHoldTheirTexts();
     void wordingOfTheOriginalIsKept_data();
@@ -118,6 +190,90 @@ void InfoWindowTest::pagesHoldTheirFields()
     QCOMPARE(names(1), (QStringList{u"Text15"_s, u"Text16"_s, u"Text4"_s}));
     QCOMPARE(names(2), (QStringList{u"Text18"_s, u"Text19"_s, u"Text2"_s, u"Text20"_s, u"Text21"_s,
                                     u"Text3"_s, u"Text5"_s, u"Text6"_s}));
+}
+
+void InfoWindowTest::listedField_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("text");
+    for (const ListedField &field : listedFields()) {
+        QTest::addRow("page %d %s", field.page, qPrintable(field.name))
+            << field.page << field.name << field.twips << field.kind << field.text;
+    }
+}
+
+void InfoWindowTest::listedField()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(Kind, kind);
+    QFETCH(QString, text);
+
+    const ui::TextField *field = window_->field(name);
+    QVERIFY(field);
+    QCOMPARE(field->parentWidget(), window_->page(page));
+    QCOMPARE(field->toPlainText(), text);
+    QCOMPARE(field->geometry(), pixelsOf(twips));
+
+    const bool heading = kind == Kind::heading;
+    QCOMPARE(field->font().pixelSize(), heading ? 18 : 13);
+    QCOMPARE(field->font().bold(), heading);
+    QCOMPARE(field->palette().color(QPalette::Text),
+             heading ? QColor(0x00, 0x00, 0xC0) : QColor(Qt::black));
+    QCOMPARE(field->palette().color(QPalette::Base), grey);
+    QCOMPARE(field->frameShape(), QFrame::NoFrame);
+    QCOMPARE(field->isReadOnly(), kind != Kind::entry);
+    QCOMPARE(field->focusPolicy() == Qt::NoFocus, kind != Kind::entry);
+    const Qt::Alignment alignment = name == u"Text3" ? Qt::AlignHCenter : Qt::AlignLeft;
+    QCOMPARE(field->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask,
+             alignment);
+}
+
+void InfoWindowTest::listedControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("b1 title page") << u"b1"_s << u"Form1"_s << QRect(180, 30, 9255, 6855);
+    QTest::newRow("b2 functions page") << u"b2"_s << u"Form1"_s << QRect(180, 30, 9255, 6855);
+    QTest::newRow("Bild5 weiter of page 1")
+        << u"Bild5"_s << u"b1"_s << QRect(4080, 6240, 1395, 435);
+    QTest::newRow("t2 weiter of page 2") << u"t2"_s << u"b2"_s << QRect(4080, 6240, 1395, 435);
+    QTest::newRow("Bezeichnung1 caption of page 1")
+        << u"Bezeichnung1"_s << u"Bild5"_s << QRect(0, 60, 1215, 285);
+    QTest::newRow("Bezeichnung2 caption of page 2")
+        << u"Bezeichnung2"_s << u"t2"_s << QRect(0, 60, 1215, 285);
+}
+
+void InfoWindowTest::listedControl()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, twips);
+    const QWidget *control = window_->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), pixelsOf(twips));
+    if (name.startsWith(u"Bezeichnung")) {
+        const auto *caption = qobject_cast<const QLabel *>(control);
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), u"weiter"_s);
+        QCOMPARE(caption->font().pixelSize(), 13);
+        QVERIFY(caption->font().bold());
+        QCOMPARE(caption->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+    // Both pages carry the two separator lines.
+    if (name.startsWith(u'b') && name.size() == 2) {
+        QList<QRect> lines;
+        for (const ui::Picture *line : control->findChildren<ui::Picture *>())
+            lines << line->geometry();
+        QCOMPARE(lines, (QList<QRect>{pixelsOf(QRect(120, 0, 8805, 60)),
+                                      pixelsOf(QRect(120, 6780, 8805, 60))}));
+    }
 }
 
 void InfoWindowTest::fieldsHoldTheirTexts_data()

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double preis = 0.12;
@@ -318,8 +320,11 @@ void MeterTest::textNeverShowsZero()
     }
     QSet<QString> expected;
     for (int left = 1; left <= sek; ++left)
-        expected.insert(tariff::countdownText(left, 0));
+        expected.insert(u"noch: %1 Sekunden"_s.arg(left));
     QCOMPARE(shown, expected);
+    QVERIFY(shown.contains(u"noch: %1 Sekunden"_s.arg(sek)));
+    QVERIFY(shown.contains(u"noch: 1 Sekunden"_s));
+    QVERIFY(!shown.contains(u"noch: 0 Sekunden"_s));
 }
 
 void MeterTest::chargeAddsUnitByUnit()

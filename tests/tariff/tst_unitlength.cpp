@@ -6,8 +6,8 @@
 using namespace Qt::StringLiterals;
 using tariff::Tarifzeit;
 
-// Unit lengths checked against the tariff's own examples and rules, not against a second copy of
-// the table: a figure mistyped into the table must not be able to pass by being mistyped here too.
+// Unit lengths checked against the tariff's own examples and rules; tst_tarifftables holds the
+// table itself cell by cell.
 class UnitLengthTest : public QObject
 {
     Q_OBJECT

@@ -78,7 +78,19 @@ void MonthChartTest::renderedChartInTheBuildTree()
     const QString path =
         QDir(QStringLiteral(WENDRAK_MONTHCHART_DIR)).filePath(QStringLiteral("monthchart.png"));
     QVERIFY2(image.save(path), qPrintable(path));
-    QCOMPARE(QImage(path).convertToFormat(image.format()), image);
+
+    // The saved picture, read back: each bar as tall as its amount against the tallest, 12,36 DM
+    // filling the 80 pixels, rounded; a few cents still a line of one pixel.
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), image.size());
+    const int expectedHeights[] = {21, 0, 80, 8, 1, 39, 16, 64, 31, 2, 47, 33, 3};
+    QCOMPARE(qsizetype(std::size(expectedHeights)), chart.bars().size());
+    for (qsizetype i = 0; i < chart.bars().size(); ++i) {
+        const int x = chart.barRect(i).center().x();
+        QVERIFY2(standingHeight(saved, x, chart.baseline()) == expectedHeights[i],
+                 qPrintable(u"bar %1 is %2 pixels high"_s.arg(i).arg(
+                     standingHeight(saved, x, chart.baseline()))));
+    }
 
     // In the window's colours: the grey background in a dark grey frame, white bars.
     QCOMPARE(QColor(image.pixel(0, 0)), ui::darkGrey);
