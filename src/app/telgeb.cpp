@@ -9,6 +9,7 @@
 #include "store/fileerror.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
+#include "ui/announcer.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
 #include "ui/monthchart.h"
@@ -21,9 +22,11 @@
 #include "ui/windowplacement.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -35,6 +38,27 @@ QStringList rowTexts(const QListWidget &list)
     for (int i = 0; i < list.count(); ++i)
         rows << list.item(i)->text();
     return rows;
+}
+
+// A key that puts text into an editor, as opposed to one that moves the focus or the caret.
+bool typesText(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !event.text().isEmpty() && event.text().at(0).isPrint();
+    }
+}
+
+QString entryName(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("ohne Namen") : name;
 }
 
 } // namespace
@@ -94,6 +118,12 @@ void Telgeb::connectControls()
     connect(ui_.notiz0, &ui::NotebookView::edited, notebookPause_, qOverload<>(&QTimer::start));
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
     connect(&keeper_, &DataKeeper::saved, this, &Telgeb::autosaveDone);
+    // The keys desktop users try first.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &Telgeb::beenden);
+    new QShortcut(QKeySequence(Qt::Key_F1), this, this, &Telgeb::infozeigen);
+    ui_.notiz0->installEventFilter(this);
+    // Where-am-I on the call button tells the call, read at the moment it is asked.
+    ui_.button(8)->setDescriber([this] { return callDescription(); });
 }
 
 void Telgeb::startUp(const store::StoredData &stored)
@@ -236,10 +266,16 @@ void Telgeb::callButtonPressed()
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
         ui_.notiz0->append(calllog::startLine(state_.beginn, QLocale()) + u'\n');
-    } else {
-        endCall();
+        showNotebookWithCaretAtEnd();
+        ui_.announcer->say(QStringLiteral("Gespräch begonnen, ") +
+                           format::timeDisplay(state_.beginn.time(), QLocale()) +
+                           QStringLiteral(" Uhr"));
+        return;
     }
+    endCall();
     showNotebookWithCaretAtEnd();
+    ui_.announcer->say(QStringLiteral("Gespräch beendet, ") +
+                       format::amountText(state_.kosten, QLocale()));
 }
 
 void Telgeb::endCall()
@@ -266,6 +302,7 @@ void Telgeb::countryChosen(int row)
     const countries::Land &land = state_.laender.row(state_.land);
     ui_.n2->setText(land.vorwahl);
     state_.sek = countries::selectedSek(land, clock_.now());
+    ui_.announcer->say(land.name + QStringLiteral(" gewählt, Vorwahl ") + land.vorwahl);
 }
 
 void Telgeb::bookRowClicked(int row)
@@ -273,8 +310,11 @@ void Telgeb::bookRowClicked(int row)
     const QListWidgetItem *item = ui_.liste1->item(row);
     if (!item)
         return;
-    if (const auto nummer = state_.buch.lookup(item->text()))
+    if (const auto nummer = state_.buch.lookup(item->text())) {
         ui_.n2->setText(*nummer);
+        ui_.announcer->say(nummer->isEmpty() ? QStringLiteral("Keine Nummer")
+                                             : QStringLiteral("Nummer ") + *nummer);
+    }
 }
 
 void Telgeb::openEntryPanel()
@@ -296,8 +336,15 @@ void Telgeb::storeEntry()
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAfterStoring);
     const QString name = ui_.tn[0]->text();
     state_.buch.add(name, ui_.tn[1]->text());
-    ui_.liste1->insertItem(int(book::sortedPosition(rowTexts(*ui_.liste1), name)), name);
+    const int row = int(book::sortedPosition(rowTexts(*ui_.liste1), name));
+    ui_.liste1->insertItem(row, name);
+    // The focus on the new entry, chosen, so Enter shows its number; a second Space then
+    // removes nothing unasked.
+    ui_.liste1->setCurrentRow(row);
+    ui_.liste1->setFocus();
     autosave();
+    ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) +
+                       QStringLiteral(" gespeichert"));
 }
 
 void Telgeb::removeEntry()
@@ -311,16 +358,15 @@ void Telgeb::removeEntry()
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentItem(nullptr);
     autosave();
+    ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) + QStringLiteral(" entfernt"));
 }
 
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
     const QString since = store::sinceDateText(state_.monat, now.date());
-    if (since != ui_.mona->text()) {
+    if (since != ui_.mona->text())
         ui_.mona->setText(since);
-        ui_.n4->setAccessibleName(QStringLiteral("Gebühren seit ") + since);
-    }
     ui_.n5->setText(format::dateDisplay(now.date()));
     ui_.n5b->setText(format::timeDisplay(now.time(), QLocale()));
     if (state_.gespraech == 1) {
@@ -464,6 +510,34 @@ void Telgeb::beenden()
         info_->close();
     emit finished();
     close();
+}
+
+QString Telgeb::callDescription() const
+{
+    const QLocale locale;
+    QStringList parts;
+    if (state_.gespraech == 1)
+        parts << QStringLiteral("Gespräch läuft seit ") +
+                     format::timeDisplay(state_.beginn.time(), locale) + QStringLiteral(" Uhr")
+              << format::amountText(state_.kosten, locale)
+              << tariff::countdownText(state_.sek, state_.meter.zaehler());
+    else if (state_.beginn.isValid())
+        parts << QStringLiteral("Letztes Gespräch ") + format::amountText(state_.kosten, locale);
+    if (!ui_.n2->text().isEmpty())
+        parts << QStringLiteral("Nummer ") + ui_.n2->text();
+    parts << QStringLiteral("Gebühren seit ") + ui_.mona->text() + QStringLiteral(": ") +
+                 format::amountText(state_.monatgeb, locale);
+    return parts.join(QStringLiteral(", "));
+}
+
+bool Telgeb::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing into the notebook that the welcome text covers shows the notebook first, as
+    // "Notizen" does, so what is typed is seen.
+    if (watched == ui_.notiz0 && event->type() == QEvent::KeyPress && ui_.notiz2->isVisible() &&
+        typesText(*static_cast<QKeyEvent *>(event)))
+        notizenPressed();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Telgeb::focusNextPrevChild(bool next)

@@ -11,6 +11,7 @@ class QTimer;
 class QWidget;
 
 namespace ui {
+class Announcer;
 class DisplayBox;
 class Lamp;
 class NotebookView;
@@ -71,6 +72,8 @@ struct TelgebUi
     ui::TextDisplay *mona = nullptr;
 
     ui::Picture *anzeige3 = nullptr; // logo
+
+    ui::Announcer *announcer = nullptr; // tells a screen reader what happened
 
     QTimer *zeit1 = nullptr; // clock tick, 250 ms
     QTimer *zeit2 = nullptr; // metering tick, 50 ms

@@ -168,6 +168,9 @@ void BookWindowTest::removeWithoutSelectionDoesNothing()
 {
     Window w;
     storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
+    // Storing chooses the new entry; without a chosen row nothing is removed.
+    QVERIFY(w->ui().liste1->currentItem() && w->ui().liste1->currentItem()->isSelected());
+    w->ui().liste1->clearSelection();
     press(w->ui().bild6);
     press(w->ui().bild1);
     press(w->ui().tweg);
