@@ -227,9 +227,9 @@ void AccessibleEventsTest::aCallIsAnnouncedAtItsStartAndEndOnly()
             w->clockTick();
     }
     QCOMPARE(shows(), 0);
-    for (QObject *display : {static_cast<QObject *>(w->ui().n3), static_cast<QObject *>(w->ui().n4),
-                             static_cast<QObject *>(w->ui().aseku),
-                             static_cast<QObject *>(w->ui().button(8))})
+    for (QObject *display :
+         {static_cast<QObject *>(w->ui().n3), static_cast<QObject *>(w->ui().n4),
+          static_cast<QObject *>(w->ui().aseku), static_cast<QObject *>(w->ui().button(8))})
         for (const Recorded &r : eventsFrom(display))
             QVERIFY2(r.type != QAccessible::NameChanged && r.type != QAccessible::ValueChanged &&
                          r.type != QAccessible::ObjectShow,

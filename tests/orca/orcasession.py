@@ -11,6 +11,7 @@ not skip.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -43,7 +44,7 @@ class Speech:
         self.path = path
         self._mark = 0
 
-    def _all(self):
+    def all_said(self):
         try:
             with open(self.path, encoding="utf-8", errors="replace") as log:
                 return log.read().splitlines()
@@ -52,17 +53,19 @@ class Speech:
 
     def mark(self):
         """From now on: what is said after this call."""
-        self._mark = len(self._all())
+        self._mark = len(self.all_said())
 
     def since_mark(self):
-        return self._all()[self._mark:]
+        return self.all_said()[self._mark:]
 
     def text(self):
-        """All utterances since the mark as one line, in the order they were said."""
-        return " | ".join(self.since_mark())
+        """All utterances since the mark as one line, in the order they were said. Orca cuts
+        its speech at the ends of sentences ("1.12. 26" comes as "1.12." and "26"); here they
+        are one text again."""
+        return re.sub(r"\s+", " ", " ".join(self.since_mark())).strip()
 
     def wait_for(self, *words, seconds=10):
-        """Waits until every word was said since the mark; the utterances, or None."""
+        """Waits until every word was said since the mark; what was said, or None."""
         def heard():
             said = self.text()
             return all(w in said for w in words)
@@ -71,10 +74,10 @@ class Speech:
     def settle(self, quiet=0.7, seconds=8):
         """Waits until nothing more is said for `quiet` seconds; what was said since the mark."""
         end = time.monotonic() + seconds
-        count, since = len(self._all()), time.monotonic()
+        count, since = len(self.all_said()), time.monotonic()
         while time.monotonic() < end:
             time.sleep(0.05)
-            now = len(self._all())
+            now = len(self.all_said())
             if now != count:
                 count, since = now, time.monotonic()
             elif time.monotonic() - since >= quiet:

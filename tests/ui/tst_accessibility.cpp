@@ -140,13 +140,18 @@ void AccessibilityTest::smallButtonsAreToldApart_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
-    QTest::newRow("the list's hinzufügen opens the entry panel")
-        << "Bild1" << "hinzufügen" << "Neuen Eintrag hinzufügen";
-    QTest::newRow("the list's entfernen") << "Bild6" << "entfernen" << "Gewählten Eintrag entfernen";
-    QTest::newRow("the panel's entfernen")
-        << "tweg" << "entfernen" << "Gewählten Listeneintrag entfernen";
-    QTest::newRow("the panel's hinzufügen stores what was typed")
-        << "thinzu" << "hinzufügen" << "Name und Nummer hinzufügen";
+    QTest::newRow("the list's hinzufügen opens the entry panel") << "Bild1"
+                                                                 << "hinzufügen"
+                                                                 << "Neuen Eintrag hinzufügen";
+    QTest::newRow("the list's entfernen") << "Bild6"
+                                          << "entfernen"
+                                          << "Gewählten Eintrag entfernen";
+    QTest::newRow("the panel's entfernen") << "tweg"
+                                           << "entfernen"
+                                           << "Gewählten Listeneintrag entfernen";
+    QTest::newRow("the panel's hinzufügen stores what was typed") << "thinzu"
+                                                                  << "hinzufügen"
+                                                                  << "Name und Nummer hinzufügen";
 }
 
 void AccessibilityTest::smallButtonsAreToldApart()
@@ -468,13 +473,20 @@ void AccessibilityTest::eachActionIsAnnouncedOnce_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("message");
-    QTest::newRow("call started") << "call" << "Gespräch begonnen, 10:00 Uhr";
-    QTest::newRow("call ended") << "call, hang up" << "Gespräch beendet, 0,12 DM";
-    QTest::newRow("entry stored") << "store" << "Eintrag Anna gespeichert";
-    QTest::newRow("entry without a name stored") << "store nameless" << "Eintrag ohne Namen gespeichert";
-    QTest::newRow("entry removed") << "store, remove" << "Eintrag Anna entfernt";
-    QTest::newRow("number shown") << "store, look up" << "Nummer 0301 234";
-    QTest::newRow("country chosen") << "country" << "Frankreich gewählt, Vorwahl 0033";
+    QTest::newRow("call started") << "call"
+                                  << "Gespräch begonnen, 10:00 Uhr";
+    QTest::newRow("call ended") << "call, hang up"
+                                << "Gespräch beendet, 0,12 DM";
+    QTest::newRow("entry stored") << "store"
+                                  << "Eintrag Anna gespeichert";
+    QTest::newRow("entry without a name stored") << "store nameless"
+                                                 << "Eintrag ohne Namen gespeichert";
+    QTest::newRow("entry removed") << "store, remove"
+                                   << "Eintrag Anna entfernt";
+    QTest::newRow("number shown") << "store, look up"
+                                  << "Nummer 0301 234";
+    QTest::newRow("country chosen") << "country"
+                                    << "Frankreich gewählt, Vorwahl 0033";
 }
 
 void AccessibilityTest::eachActionIsAnnouncedOnce()
