@@ -34,10 +34,13 @@ class User:
         self.session = session
         self.speech = session.speech
 
-    def press(self, *keys, expect=(), absent=(), seconds=10):
-        """Presses the keys; what Orca said, once it said the expected words and went quiet."""
+    def press(self, *keys, expect=(), absent=(), answered=True, seconds=10):
+        """Presses the keys; what Orca said, once it said something (unless the keys may go
+        unanswered), the expected words among it, and went quiet."""
         self.speech.mark()
         self.session.key(*keys)
+        if answered:
+            wait_until(seconds, self.speech.since_mark)
         self.speech.wait_for(*expect, seconds=seconds)
         said = self.speech.settle()
         for word in expect:
@@ -56,7 +59,7 @@ class User:
         for _ in range(tries):
             self.speech.mark()
             self.session.key(key)
-            self.speech.wait_for(seconds=3)
+            wait_until(10, self.speech.since_mark)
             said = self.speech.settle(quiet=0.5)
             if said.startswith(name):
                 return said
@@ -87,7 +90,7 @@ def phone_book(user):
     user.type("Anna")
     # Orca 43 takes the caret of an empty Qt line edit for the focus and says nothing on Tab;
     # where-am-I names the field.
-    user.press("Tab")
+    user.press("Tab", answered=False)
     user.press("KP_Enter", expect=["Tel:"])
     user.type("030 1234")
     user.press("Tab", expect=["Gewählten Listeneintrag entfernen"])
@@ -142,6 +145,21 @@ def call(user, session):
         again = re.search(r"noch: (\d+) Sekunden", said)
         check(again is not None and again.group(1) != running.group(2),
               "the seconds left are not read fresh at each question", said)
+
+    # Flat review, line by line from the top: each caption once, each display as it shows.
+    lines = [user.press("KP_Home")]
+    while len(lines) < 40 and lines[-3:] != ["", "", ""]:
+        lines.append(user.press("KP_Page_Up", answered=False))
+    said = " / ".join(line for line in lines if line)
+    check(lines.count("Gebühren aktuell:") == 1 and "Gebühren aktuell" not in
+          [line.rstrip(":") for line in lines if line != "Gebühren aktuell:"],
+          "flat review does not read the caption of the cost once", said)
+    check(len([line for line in lines if line.startswith("Gebühren seit 1.")]) == 1,
+          "flat review does not read the month's caption once", said)
+    check(len([line for line in lines if re.fullmatch(r"\d+,\d\d DM", line)]) == 2,
+          "flat review does not read the two amounts", said)
+    check(any(re.search(r"noch: \d+ Sekunden$", line) for line in lines),
+          "flat review does not read the seconds left", said)
 
     said = user.press("space", expect=["Gespräch beendet"])
     ended = re.search(r"Gespräch beendet, (\d+,\d\d) DM", said)
