@@ -255,6 +255,7 @@ void Telgeb::callButtonPressed()
     ui::setTwipsHeight(ui_.liste1, TelgebUi::viewHeight);
     showNotebookWithCaretAtEnd();
 
+    QString told;
     if (state_.gespraech == 0) {
         ui_.button(8)->setCaption(QStringLiteral("Auflegen"));
         state_.gespraech = 1;
@@ -266,16 +267,15 @@ void Telgeb::callButtonPressed()
         state_.monatgeb += state_.kosten;
         ui_.rahm->show();
         ui_.notiz0->append(calllog::startLine(state_.beginn, QLocale()) + u'\n');
-        showNotebookWithCaretAtEnd();
-        ui_.announcer->say(QStringLiteral("Gespräch begonnen, ") +
-                           format::timeDisplay(state_.beginn.time(), QLocale()) +
-                           QStringLiteral(" Uhr"));
-        return;
+        told = QStringLiteral("Gespräch begonnen, ") +
+               format::timeDisplay(state_.beginn.time(), QLocale()) + QStringLiteral(" Uhr");
+    } else {
+        endCall();
+        told = QStringLiteral("Gespräch beendet, ") + format::amountText(state_.kosten, QLocale());
     }
-    endCall();
     showNotebookWithCaretAtEnd();
-    ui_.announcer->say(QStringLiteral("Gespräch beendet, ") +
-                       format::amountText(state_.kosten, QLocale()));
+    // Told last, once the focus has moved, so that nothing cuts it short.
+    ui_.announcer->say(told);
 }
 
 void Telgeb::endCall()

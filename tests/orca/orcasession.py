@@ -318,7 +318,7 @@ class OrcaSession:
         try:
             self.start()
         except BaseException:
-            self.stop()
+            self.__exit__(None, None, None)
             raise
         return self
 
