@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     clang-format
     x11-utils at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus dbus-bin
+    orca speech-dispatcher locales
     python3
     poppler-utils
 )

@@ -12,6 +12,7 @@
 #include "store/fileerror.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
+#include "ui/announcer.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
 #include "ui/panel.h"
@@ -24,13 +25,41 @@
 #include "widgets/notebookview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// A key that puts text into an editor, as opposed to one that moves the focus or the caret.
+bool typesText(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !event.text().isEmpty() && event.text().at(0).isPrint();
+    }
+}
+
+QString entryName(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("ohne Namen") : name;
+}
+
+} // namespace
 
 Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirectory, QWidget *parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), archive_(dataDirectory),
@@ -94,6 +123,12 @@ void Telgeb::connectControls()
     connect(ui_.notiz0, &widgets::NotebookView::edited, this, &Telgeb::notebookEdited);
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
     connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
+    // The keys desktop users try first.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &Telgeb::beenden);
+    new QShortcut(QKeySequence(Qt::Key_F1), this, this, &Telgeb::infozeigen);
+    ui_.notiz0->installEventFilter(this);
+    // Where-am-I on the call button tells the call, read at the moment it is asked.
+    ui_.button(8)->setDescriber([this] { return callDescription(); });
 }
 
 void Telgeb::startUp(const store::StoredData &stored)
@@ -224,6 +259,7 @@ void Telgeb::callButtonPressed()
     ui::setTwipsHeight(ui_.liste1, TelgebUi::viewHeight);
     showNotebookWithCaretAtEnd();
 
+    QString told;
     if (state_.gespraech == 0) {
         ui_.button(8)->setCaption(QStringLiteral("Auflegen"));
         state_.gespraech = 1;
@@ -237,10 +273,15 @@ void Telgeb::callButtonPressed()
         ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
         // A crash in the call's first minute keeps its start line and first unit.
         autosave();
+        told = QStringLiteral("Gespräch begonnen, ") +
+               format::timeDisplay(state_.beginn.time(), QLocale()) + QStringLiteral(" Uhr");
     } else {
         endCall();
+        told = QStringLiteral("Gespräch beendet, ") + format::amountText(state_.kosten, QLocale());
     }
     showNotebookWithCaretAtEnd();
+    // Told last, once the focus has moved, so that nothing cuts it short.
+    ui_.announcer->say(told);
 }
 
 void Telgeb::endCall()
@@ -267,6 +308,7 @@ void Telgeb::countryChosen(int row)
     const countries::Land &land = state_.laender.row(state_.land);
     ui_.n2->setText(land.vorwahl);
     state_.sek = countries::selectedSek(land, clock_.now());
+    ui_.announcer->say(land.name + QStringLiteral(" gewählt, Vorwahl ") + land.vorwahl);
 }
 
 void Telgeb::bookRowClicked(int row)
@@ -274,8 +316,11 @@ void Telgeb::bookRowClicked(int row)
     const QModelIndex shown = ui_.liste1->model()->index(row, 0);
     if (!shown.isValid())
         return;
-    if (const auto nummer = state_.buch.lookup(shown.data().toString()))
+    if (const auto nummer = state_.buch.lookup(shown.data().toString())) {
         ui_.n2->setText(*nummer);
+        ui_.announcer->say(nummer->isEmpty() ? QStringLiteral("Keine Nummer")
+                                             : QStringLiteral("Nummer ") + *nummer);
+    }
 }
 
 void Telgeb::openEntryPanel()
@@ -295,8 +340,16 @@ void Telgeb::storeEntry()
     }
     ui_.bild3->hide();
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAfterStoring);
-    buch_->add(ui_.tn[0]->text(), ui_.tn[1]->text());
+    const QString name = ui_.tn[0]->text();
+    buch_->add(name, ui_.tn[1]->text());
+    // The focus on the new entry, chosen, so Enter shows its number; a second Space then
+    // removes nothing unasked.
+    const auto *sorted = static_cast<const QSortFilterProxyModel *>(ui_.liste1->model());
+    ui_.liste1->setCurrentIndex(sorted->mapFromSource(buch_->index(state_.buch.buchletzt(), 0)));
+    ui_.liste1->setFocus();
     autosave();
+    ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) +
+                       QStringLiteral(" gespeichert"));
 }
 
 void Telgeb::removeEntry()
@@ -304,21 +357,21 @@ void Telgeb::removeEntry()
     const QModelIndex selected = ui_.liste1->currentIndex();
     if (!selected.isValid() || !ui_.liste1->selectionModel()->isSelected(selected))
         return;
+    const QString name = selected.data().toString();
     // The book decides which of several equal names goes; the list follows it.
-    buch_->remove(selected.data().toString());
+    buch_->remove(name);
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentIndex({});
     autosave();
+    ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) + QStringLiteral(" entfernt"));
 }
 
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
     const QString since = store::sinceDateText(state_.monat, now.date());
-    if (since != ui_.mona->text()) {
+    if (since != ui_.mona->text())
         ui_.mona->setText(since);
-        ui_.n4->setAccessibleName(QStringLiteral("Gebühren seit ") + since);
-    }
     ui_.n5->setText(format::dateDisplay(now.date()));
     ui_.n5b->setText(format::timeDisplay(now.time(), QLocale()));
     if (state_.gespraech == 1) {
@@ -492,6 +545,34 @@ void Telgeb::beenden()
         info_->close();
     emit finished();
     close();
+}
+
+QString Telgeb::callDescription() const
+{
+    const QLocale locale;
+    QStringList parts;
+    if (state_.gespraech == 1)
+        parts << QStringLiteral("Gespräch läuft seit ") +
+                     format::timeDisplay(state_.beginn.time(), locale) + QStringLiteral(" Uhr")
+              << format::amountText(state_.kosten, locale)
+              << tariff::countdownText(state_.sek, state_.meter.zaehler());
+    else if (state_.beginn.isValid())
+        parts << QStringLiteral("Letztes Gespräch ") + format::amountText(state_.kosten, locale);
+    if (!ui_.n2->text().isEmpty())
+        parts << QStringLiteral("Nummer ") + ui_.n2->text();
+    parts << QStringLiteral("Gebühren seit ") + ui_.mona->text() + QStringLiteral(": ") +
+                 format::amountText(state_.monatgeb, locale);
+    return parts.join(QStringLiteral(", "));
+}
+
+bool Telgeb::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing into the notebook that the welcome text covers shows the notebook first, as
+    // "Notizen" does, so what is typed is seen.
+    if (watched == ui_.notiz0 && event->type() == QEvent::KeyPress && ui_.notiz2->isVisible() &&
+        typesText(*static_cast<QKeyEvent *>(event)))
+        notizenPressed();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Telgeb::focusNextPrevChild(bool next)

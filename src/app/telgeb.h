@@ -111,6 +111,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectControls();
@@ -120,6 +121,7 @@ private:
     void lightOnly(int lit, std::initializer_list<int> darkened);
     void showNotebookWithCaretAtEnd();
     void showAmounts();
+    QString callDescription() const;
     void endCall();
     void saveAll(const std::function<bool()> &mayAsk);
     void notebookEdited();

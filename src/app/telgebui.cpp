@@ -1,6 +1,7 @@
 #include "app/telgebui.h"
 
 #include "res/pictures.h"
+#include "ui/announcer.h"
 #include "ui/displaybox.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
@@ -83,6 +84,7 @@ void TelgebUi::setupUi(QWidget *telgeb)
     setupButtons(telgeb);
     setupLamps(telgeb);
     setupFooter(telgeb);
+    announcer = new ui::Announcer(telgeb);
 
     // Of the views only the one in front can be reached; the entry panel covers the small
     // buttons under the list while it is open.
@@ -165,8 +167,9 @@ void TelgebUi::setupButtons(QWidget *telgeb)
         place(button, b.x, b.y, b.width, b.height);
         if (b.face)
             button->setPicture(res::picture(b.face));
-        // The seven mode buttons have a lamp, and so a checked state.
-        button->setCheckable(i < a.size());
+        // The seven mode buttons have a lamp, and so a checked state; of the five zone buttons
+        // one is chosen.
+        button->setCheckable(i < a.size(), i < 5);
         t[i] = button;
     }
 }
@@ -271,11 +274,13 @@ void TelgebUi::setupPhoneBookControls()
     bild6 = makeSmallButton(bild15, QStringLiteral("entfernen"), {195, 15, 1065, 270});
     bild6->setObjectName(QStringLiteral("Bild6"));
     bild6->label()->setObjectName(QStringLiteral("Bezeichnung3"));
+    bild6->setAccessibleName(QStringLiteral("Gewählten Eintrag entfernen"));
     place(bild6, 360, 3375, 1605, 255);
 
     bild1 = makeSmallButton(bild15, QStringLiteral("hinzufügen"), {225, 15, 930, 285});
     bild1->setObjectName(QStringLiteral("Bild1"));
     bild1->label()->setObjectName(QStringLiteral("Label3D16"));
+    bild1->setAccessibleName(QStringLiteral("Neuen Eintrag hinzufügen"));
     place(bild1, 1965, 3375, 1425, 255);
 
     bild3 = new ui::Panel(bild15, ui::grey, true);
@@ -285,10 +290,13 @@ void TelgebUi::setupPhoneBookControls()
     const QFont regular = ui::font(ui::FontSize::small, ui::Weight::regular);
     auto *text5 = new ui::TextDisplay(bild3, QStringLiteral(" Name:"), regular,
                                       displayLook(Qt::black, ui::grey));
+    text5->setObjectName(QStringLiteral("Text5"));
     place(text5, 75, 135, 585, 225);
     auto *text6 = new ui::TextDisplay(bild3, QStringLiteral("Tel:"), regular,
                                       displayLook(Qt::black, ui::grey));
+    text6->setObjectName(QStringLiteral("Text6"));
     place(text6, 105, 405, 555, 225);
+    const std::array<ui::TextDisplay *, 2> captions{text5, text6};
     for (int i = 0; i < 2; ++i) {
         auto *field = new QLineEdit(bild3);
         field->setFont(regular);
@@ -297,16 +305,19 @@ void TelgebUi::setupPhoneBookControls()
         field->setAccessibleName(i == 0 ? QStringLiteral("Name") : QStringLiteral("Tel"));
         place(field, 690, i == 0 ? 75 : 375, 2070, 285);
         widgets::keepTo1252(field);
+        captions.at(std::size_t(i))->setBuddy(field);
         tn[i] = field;
     }
 
     tweg = makeSmallButton(bild3, QStringLiteral("entfernen"), {195, 15, 1065, 270});
     tweg->setObjectName(QStringLiteral("tweg"));
     tweg->label()->setObjectName(QStringLiteral("Bezeichnung2"));
+    tweg->setAccessibleName(QStringLiteral("Gewählten Listeneintrag entfernen"));
     place(tweg, 0, 720, 1590, 255);
     thinzu = makeSmallButton(bild3, QStringLiteral("hinzufügen"), {240, 15, 930, 285});
     thinzu->setObjectName(QStringLiteral("thinzu"));
     thinzu->label()->setObjectName(QStringLiteral("Bezeichnung4"));
+    thinzu->setAccessibleName(QStringLiteral("Name und Nummer hinzufügen"));
     place(thinzu, 1590, 720, 1410, 255);
 }
 
@@ -351,13 +362,14 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
                                 countdownLook);
     aseku->setObjectName(QStringLiteral("aseku"));
     aseku->setIndent(0); // the text starts at the label's left edge
-    // Named, so a screen reader reads the seconds when asked instead of at every second.
+    // Named, so a new second is not announced; a screen reader reads it when it comes to it.
     aseku->setAccessibleName(QStringLiteral("Restzeit der Einheit"));
     place(aseku, 930, 105, 0, 240);
 
     const QFont font = telgeb->font();
     auto *n6 = new ui::TextDisplay(telgeb, QStringLiteral("Gebühren aktuell:"), font,
                                    displayLook(ui::darkGrey, ui::grey));
+    n6->setObjectName(QStringLiteral("n6"));
     place(n6, 6615, 3060, 2130, 270);
 
     n3 = new ui::TextDisplay(bild17, {}, ui::font(ui::FontSize::large, ui::Weight::bold),
@@ -365,12 +377,15 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     n3->setObjectName(QStringLiteral("n3"));
     n3->setAccessibleName(QStringLiteral("Gebühren aktuell"));
     place(n3, 180, 120, 1935, 480);
+    n6->setBuddy(n3);
 
     auto *n7 = new ui::TextDisplay(telgeb, QStringLiteral("Gebühren seit   "), font,
                                    displayLook(ui::darkGrey, ui::grey));
+    n7->setObjectName(QStringLiteral("n7"));
     place(n7, 6615, 4230, 2460, 240);
     mona = new ui::TextDisplay(telgeb, {}, font, displayLook(ui::darkGrey, ui::grey));
     mona->setObjectName(QStringLiteral("mona"));
+    mona->setAccessibleName(QStringLiteral("Erster Tag des Abrechnungsmonats"));
     place(mona, 7950, 4230, 1185, 240);
 
     n4 = new ui::TextDisplay(bild18, {}, ui::font(ui::FontSize::large, ui::Weight::regular),
@@ -378,6 +393,9 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     n4->setObjectName(QStringLiteral("n4"));
     n4->setAccessibleName(QStringLiteral("Gebühren seit"));
     place(n4, 180, 120, 1935, 480);
+    // The line above reads "Gebühren seit 1.12. 26": both parts label the amount.
+    n7->setBuddy(n4);
+    mona->setBuddy(n4);
 }
 
 void TelgebUi::setupFooter(QWidget *telgeb)

@@ -12,6 +12,7 @@ class QTimer;
 class QWidget;
 
 namespace ui {
+class Announcer;
 class DisplayBox;
 class Lamp;
 class Panel;
@@ -75,6 +76,8 @@ struct TelgebUi
     ui::TextDisplay *mona = nullptr;
 
     ui::Picture *anzeige3 = nullptr; // logo
+
+    ui::Announcer *announcer = nullptr; // tells a screen reader what happened
 
     QTimer *zeit1 = nullptr; // clock tick, 250 ms
     QTimer *zeit2 = nullptr; // metering tick, 50 ms

@@ -11,6 +11,8 @@
 #include "ui/twips.h"
 #include "ui/windowplacement.h"
 
+#include <QShortcut>
+
 using namespace Qt::StringLiterals;
 
 using ui::place;
@@ -98,6 +100,19 @@ InfoWindow::InfoWindow(QWidget *parent)
     buildFunctionsPage();
     setUp();
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
+    // A screen reader reads the page with the "weiter" that has the focus on it.
+    bild5_->setDescriber([this] { return pageText(b1_); });
+    t2_->setDescriber([this] { return pageText(b2_); });
+    // Escape leaves as the last "weiter" does.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &InfoWindow::weiter2);
+}
+
+QString InfoWindow::pageText(const QWidget *page)
+{
+    QStringList texts;
+    for (const ui::TextField *field : page->findChildren<ui::TextField *>())
+        texts << field->toPlainText().simplified();
+    return texts.join(u' ');
 }
 
 void InfoWindow::buildTitlePage()
@@ -201,6 +216,8 @@ void InfoWindow::weiter1()
 {
     b2_->show();
     b1_->hide();
+    // The new page is read as its "weiter" takes the focus, not its first entry.
+    t2_->setFocus(Qt::OtherFocusReason);
 }
 
 void InfoWindow::weiter2()

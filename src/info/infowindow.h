@@ -11,7 +11,8 @@ class TextField;
 
 namespace info {
 
-// The info window: a title page and the page "Die Funktionen", paged with "weiter".
+// The info window: a title page and the page "Die Funktionen", paged with "weiter". Escape
+// closes it as the last "weiter" does.
 class InfoWindow : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ private:
     void setUp();
     void weiter1();
     void weiter2();
+    // The texts of a page, from top to bottom, as one line.
+    static QString pageText(const QWidget *page);
 
     ui::Panel *b1_;
     ui::Panel *b2_;

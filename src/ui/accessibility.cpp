@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include "ui/announcer.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
@@ -68,7 +69,9 @@ private:
     }
 };
 
-// The panel is the button; its caption label is not a second object.
+// The panel is the button; its caption label is not a second object. A mode button is a check
+// box, a zone button a radio button: Orca speaks the checked state of those and not of a push
+// button.
 class AccessibleButton final : public QAccessibleWidget
 {
 public:
@@ -76,11 +79,25 @@ public:
         : QAccessibleWidget(button, QAccessible::Button)
     {}
 
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->isOneOfGroup() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            return button()->caption();
-        return QAccessibleWidget::text(t);
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? button()->caption() : name;
+        }
+        case QAccessible::Description:
+            return button()->description();
+        default:
+            return QAccessibleWidget::text(t);
+        }
     }
 
     QAccessible::State state() const override
@@ -132,9 +149,10 @@ public:
     }
 };
 
-// A display given a name of its own says what it shows by the name and gives its text as the
-// value; a changed text is not announced (QLabel announces only unnamed labels), so an amount
-// rewritten on every tick is read when the reader asks for it.
+// A display is read as what it shows, as a label is, and is tied to the captions that label it
+// (QLabel's buddy, here across panels). A name of its own says what it shows ("Nummer") and
+// keeps QLabel from telling each new text: an amount rewritten on every tick is read when the
+// reader comes to it, never announced.
 class AccessibleDisplay final : public QAccessibleWidget
 {
 public:
@@ -144,19 +162,13 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString name = widget()->accessibleName();
         switch (t) {
         case QAccessible::Name:
-            return name.isEmpty() ? display()->text() : name;
+            return display()->text();
         case QAccessible::Description: {
-            // A named display is read as its name, then what it shows, then any more it tells.
             const QString more = widget()->accessibleDescription();
-            if (name.isEmpty())
-                return more;
-            return more.isEmpty() ? display()->text() : display()->text() + u". " + more;
+            return more.isEmpty() ? widget()->accessibleName() : more;
         }
-        case QAccessible::Value:
-            return name.isEmpty() ? QString() : display()->text();
         default:
             return QAccessibleWidget::text(t);
         }
@@ -169,8 +181,38 @@ public:
         return s;
     }
 
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found;
+        if (match & QAccessible::Label) {
+            for (const QLabel *caption : widget()->window()->findChildren<QLabel *>())
+                if (caption->buddy() == widget())
+                    found.append({accessible(const_cast<QLabel *>(caption)), QAccessible::Label});
+        }
+        if ((match & QAccessible::Labelled) && display()->buddy())
+            found.append({accessible(display()->buddy()), QAccessible::Labelled});
+        return found;
+    }
+
 private:
     TextDisplay *display() const { return static_cast<TextDisplay *>(widget()); }
+};
+
+// Hidden but for the moment in which it tells something.
+class AccessibleAnnouncer final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleAnnouncer(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<Announcer *>(widget())->message();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 // A picture with a name (the logo) is an image that a click acts on.
@@ -232,6 +274,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
         return new AccessibleLamp(lamp);
     if (auto *picture = as<Picture>(className, object))
         return new AccessiblePicture(picture);
+    if (auto *announcer = as<Announcer>(className, object))
+        return new AccessibleAnnouncer(announcer);
     // Reached only when no class on the way down from the object's own has an interface: a
     // window of ours, such as the main window, that Qt would report as a plain client area.
     if (auto *widget = as<QWidget>(className, object); widget && widget->isWindow())

@@ -3,7 +3,8 @@
 namespace ui {
 
 // Lets screen readers and UI automation see each picture button once, as a button they can press
-// that a mode button's lamp checks; named displays with their text as the value; our windows as
+// (a mode button as a check box or radio button checked while its lamp is lit); each display as
+// the text it shows, labelled by its caption; the announcer as a notification; our windows as
 // frames; and neither lamps nor decoration. Call once, before the windows are built.
 void installAccessibility();
 

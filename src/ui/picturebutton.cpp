@@ -143,8 +143,10 @@ PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRec
 
 void PictureButton::setCaption(const QString &caption)
 {
+    // A name of its own that tells more than the caption stays.
+    if (accessibleName() == label_->text())
+        setAccessibleName(caption);
     label_->setText(caption);
-    setAccessibleName(caption);
 }
 
 void PictureButton::setLit(bool lit)

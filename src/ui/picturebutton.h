@@ -5,6 +5,9 @@
 
 #include <QLabel>
 
+#include <functional>
+#include <utility>
+
 namespace ui {
 
 // The caption on a button: transparent, centred; a click on it is the button press.
@@ -63,11 +66,22 @@ public:
     QString caption() const { return label_->text(); }
     void setCaption(const QString &caption);
 
-    // A mode button has a lamp: checkable, and checked while the lamp is lit.
-    void setCheckable(bool checkable) { checkable_ = checkable; }
+    // A mode button has a lamp: checkable, and checked while the lamp is lit. The zone buttons
+    // are one group, of which the lit one is chosen; a reader says so as of radio buttons.
+    void setCheckable(bool checkable, bool oneOfGroup = false)
+    {
+        checkable_ = checkable;
+        oneOfGroup_ = checkable && oneOfGroup;
+    }
     bool isCheckable() const { return checkable_; }
+    bool isOneOfGroup() const { return oneOfGroup_; }
     void setLit(bool lit);
     bool isLit() const { return lit_; }
+
+    // What a reader hears after the name when it asks (where-am-I), asked for only then: a
+    // value that changes every second is read fresh and never announced.
+    void setDescriber(std::function<QString()> describer) { describer_ = std::move(describer); }
+    QString description() const { return describer_ ? describer_() : accessibleDescription(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -77,7 +91,9 @@ protected:
 private:
     CaptionLabel *label_;
     bool checkable_ = false;
+    bool oneOfGroup_ = false;
     bool lit_ = false;
+    std::function<QString()> describer_;
 };
 
 } // namespace ui

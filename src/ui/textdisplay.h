@@ -8,9 +8,10 @@
 
 namespace ui {
 
-// A field that shows text: it never takes the caret and the user cannot change it. Given an
-// accessible name of its own ("Gebühren aktuell"), screen readers read that name with the text as
-// its value, and a new text is not announced.
+// A field that shows text: it never takes the caret and the user cannot change it. Screen
+// readers read the text, as of a label, with the caption whose buddy it is as its label. Given
+// an accessible name of its own ("Nummer"), that tells what it shows, and a new text is not
+// announced.
 class TextDisplay : public QLabel
 {
     Q_OBJECT

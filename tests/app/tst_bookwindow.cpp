@@ -161,6 +161,10 @@ void BookWindowTest::removeWithoutSelectionDoesNothing()
 {
     Window w;
     storeEntry(w, QStringLiteral("Anna"), QStringLiteral("1"));
+    // Storing chooses the new entry; without a chosen row nothing is removed.
+    const QModelIndex chosen = w->ui().liste1->currentIndex();
+    QVERIFY(chosen.isValid() && w->ui().liste1->selectionModel()->isSelected(chosen));
+    w->ui().liste1->clearSelection();
     press(w->ui().bild6);
     press(w->ui().bild1);
     press(w->ui().tweg);

@@ -1,6 +1,8 @@
 #include "support/window.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,11 @@ private slots:
     void keysPressAButton();
     void enterInTheCountryList();
     void enterInThePhoneBook();
+    void storingChoosesTheNewEntry();
+    void typingIntoTheCoveredNotebook_data();
+    void typingIntoTheCoveredNotebook();
+    void ctrlQEndsAsBeendenDoes();
+    void f1OpensInfoAndEscapeCloses();
 };
 
 void KeyboardTest::tabChain_data()
@@ -208,6 +215,103 @@ void KeyboardTest::enterInThePhoneBook()
     QTest::keyClick(w->ui().liste1, Qt::Key_Down);
     QTest::keyClick(w->ui().liste1, Qt::Key_Return);
     QCOMPARE(w->ui().n2->text(), u"0301"_s); // Berta, the second row
+}
+
+void KeyboardTest::storingChoosesTheNewEntry()
+{
+    Window w;
+    activate(w);
+    press(*w.w, 6);
+    for (const auto &[name, number] :
+         {std::pair{u"Zoe"_s, u"0301"_s}, {u"Berta"_s, u"0402"_s}, {u"Anna"_s, u"0503"_s}}) {
+        press(w->ui().bild1);
+        w->ui().tn[0]->setText(name);
+        w->ui().tn[1]->setText(number);
+        w->ui().thinzu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->ui().thinzu, Qt::Key_Space);
+        // The new entry has the focus, chosen, at its sorted place.
+        QCOMPARE(focusName(), u"Liste1"_s);
+        const QModelIndex current = w->ui().liste1->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(current.data().toString(), name);
+        QVERIFY(w->ui().liste1->selectionModel()->isSelected(current));
+        QTest::keyClick(w->ui().liste1, Qt::Key_Return);
+        QCOMPARE(w->ui().n2->text(), number);
+    }
+    QCOMPARE(w->ui().liste1->currentIndex().row(), 0); // Anna, above Berta and Zoe
+}
+
+void KeyboardTest::typingIntoTheCoveredNotebook_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a letter") << int(Qt::Key_A) << u"a"_s << true;
+    QTest::newRow("an umlaut") << int(Qt::Key_Adiaeresis) << u"ä"_s << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << u"\r"_s << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << u"\b"_s << true;
+    QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << u"\t"_s << false;
+    QTest::newRow("an arrow moves the caret only") << int(Qt::Key_Down) << QString() << false;
+}
+
+void KeyboardTest::typingIntoTheCoveredNotebook()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    Window w;
+    activate(w);
+    // At start-up the welcome text covers the notebook, which has the focus.
+    QVERIFY(w->ui().notiz2->isVisible());
+    QCOMPARE(focusName(), u"notiz0"_s);
+    const QString before = w->ui().notiz0->text();
+    QTest::sendKeyEvent(QTest::Click, w->ui().notiz0, Qt::Key(key), text, Qt::NoModifier);
+    QCOMPARE(w->ui().notiz2->isVisible(), !shown);
+    // As "Notizen" would: its lamp alone lit among the mode lamps.
+    if (shown)
+        QCOMPARE(lamps(*w), u"DDDDDDL"_s);
+    else
+        QCOMPARE(lamps(*w), u"LDDDDDD"_s);
+    // What was typed went in, and is seen.
+    if (text.size() == 1 && text.at(0).isLetter())
+        QVERIFY(w->ui().notiz0->text().contains(text));
+    if (!shown && key != Qt::Key_Tab)
+        QCOMPARE(w->ui().notiz0->text(), before);
+}
+
+void KeyboardTest::ctrlQEndsAsBeendenDoes()
+{
+    Window w;
+    activate(w);
+    QSignalSpy finished(w.w.get(), &Telgeb::finished);
+    press(*w.w, 8); // a running call is ended and logged first
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(w->ui().notiz0->text().contains(u"Ende: "_s));
+}
+
+void KeyboardTest::f1OpensInfoAndEscapeCloses()
+{
+    Window w;
+    activate(w);
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        info::InfoWindow *info = infoWindowOf(*w);
+        QVERIFY(info && info->isVisible());
+        QCOMPARE(info->currentPage(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        // The page is read with the "weiter" that has the focus.
+        QCOMPARE(QApplication::focusWidget(), info->weiter(1));
+        if (round == 1) {
+            QTest::keyClick(info->weiter(1), Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), info->weiter(2));
+        }
+        QPointer<info::InfoWindow> closing = info;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        QTRY_VERIFY(w->isActiveWindow());
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -37,22 +37,27 @@ void ScreenReaderTest::amountDisplays()
     w->clockTick();
     QAccessibleInterface *n3 = accessible(w->ui().n3);
     QAccessibleInterface *n4 = accessible(w->ui().n4);
-    QCOMPARE(n3->text(QAccessible::Name), u"Gebühren aktuell"_s);
-    QCOMPARE(n3->text(QAccessible::Description), u"0,00 DM"_s);
-    QCOMPARE(n4->text(QAccessible::Name), u"Gebühren seit 1.3. 96"_s);
+    QCOMPARE(n3->text(QAccessible::Name), u"0,00 DM"_s);
+    QCOMPARE(n4->text(QAccessible::Name), u"0,00 DM"_s);
     press(*w.w, 8);
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(n3->text(QAccessible::Name), u"Gebühren aktuell"_s);
-    QCOMPARE(n3->text(QAccessible::Description), u"0,12 DM"_s);
-    // The month's total, then the months before it.
+    QCOMPARE(n3->text(QAccessible::Name), u"0,12 DM"_s);
+    QCOMPARE(n3->text(QAccessible::Description), u"Gebühren aktuell"_s);
+    QCOMPARE(n4->text(QAccessible::Name), u"0,12 DM"_s);
+    // The months before it, after the month's total.
     QVERIFY2(n4->text(QAccessible::Description)
-                 .startsWith(u"0,12 DM. Gebühren je Monat: März 1996 (laufender Monat): 0,12 DM"_s),
+                 .startsWith(u"Gebühren je Monat: März 1996 (laufender Monat): 0,12 DM"_s),
              qPrintable(n4->text(QAccessible::Description)));
-    // The countdown keeps its name and gives the seconds when asked.
+    // The line above the month's charges labels it: "Gebühren seit" and the date.
+    QStringList labels;
+    for (const auto &[label, relation] : n4->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList({u"Gebühren seit   "_s, u"1.3. 96"_s}));
+    // The countdown gives the seconds when asked.
     QAccessibleInterface *countdown = accessible(w->ui().aseku);
-    QCOMPARE(countdown->text(QAccessible::Name), u"Restzeit der Einheit"_s);
-    QCOMPARE(countdown->text(QAccessible::Description), w->ui().aseku->text());
+    QCOMPARE(countdown->text(QAccessible::Name), w->ui().aseku->text());
+    QCOMPARE(countdown->text(QAccessible::Description), u"Restzeit der Einheit"_s);
     QVERIFY(w->ui().aseku->text().startsWith(u"noch: "_s));
 }
 

@@ -1,6 +1,7 @@
 #include "support/window.h"
 
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
@@ -56,6 +57,8 @@ private slots:
     void newCaptionRenamesTheButtonOnly();
     void blinkingLampSendsNothing();
     void namedDisplayIsNotAnnounced();
+    void announcementShowsTheNotificationOnce();
+    void aCallIsAnnouncedAtItsStartAndEndOnly();
 };
 
 void AccessibleEventsTest::initTestCase()
@@ -179,8 +182,60 @@ void AccessibleEventsTest::namedDisplayIsNotAnnounced()
         amount.setText(QStringLiteral("0,%1 DM").arg(i * 12));
     QVERIFY(eventsFrom(&amount).isEmpty());
     // Read when the reader asks.
-    QCOMPARE(QAccessible::queryAccessibleInterface(&amount)->text(QAccessible::Value),
+    QCOMPARE(QAccessible::queryAccessibleInterface(&amount)->text(QAccessible::Name),
              amount.text());
+}
+
+void AccessibleEventsTest::announcementShowsTheNotificationOnce()
+{
+    QWidget window;
+    ui::Announcer announcer(&window);
+    window.show();
+    recorded.clear();
+    announcer.say(QStringLiteral("Eintrag Anna gespeichert"));
+    // Orca speaks a notification as it appears, with the name it has then.
+    QList<QAccessible::Event> types;
+    for (const Recorded &r : eventsFrom(&announcer))
+        types << r.type;
+    QCOMPARE(types.count(QAccessible::ObjectShow), 1);
+    QCOMPARE(types.count(QAccessible::ObjectHide), 1);
+    QVERIFY(types.indexOf(QAccessible::NameChanged) < types.indexOf(QAccessible::ObjectShow));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&announcer)->role(), QAccessible::Notification);
+}
+
+void AccessibleEventsTest::aCallIsAnnouncedAtItsStartAndEndOnly()
+{
+    Window w;
+    w->show();
+    recorded.clear();
+    const auto shows = [&] {
+        int count = 0;
+        for (const Recorded &r : eventsFrom(w->ui().announcer))
+            count += r.type == QAccessible::ObjectShow ? 1 : 0;
+        return count;
+    };
+    press(*w, 8);
+    QCOMPARE(shows(), 1);
+    recorded.clear();
+    // Twenty seconds of the call as the timers tick it: nothing is told, and the displays that
+    // change every second or every unit give no new name or value that a reader would speak.
+    // (The month's chart is a description, which Orca speaks only of the focused object.)
+    for (int i = 0; i < 400; ++i) {
+        w.clock.advance(50);
+        w->meterTick();
+        if (i % 5 == 0)
+            w->clockTick();
+    }
+    QCOMPARE(shows(), 0);
+    for (QObject *display :
+         {static_cast<QObject *>(w->ui().n3), static_cast<QObject *>(w->ui().n4),
+          static_cast<QObject *>(w->ui().aseku), static_cast<QObject *>(w->ui().button(8))})
+        for (const Recorded &r : eventsFrom(display))
+            QVERIFY2(r.type != QAccessible::NameChanged && r.type != QAccessible::ValueChanged &&
+                         r.type != QAccessible::ObjectShow,
+                     qPrintable(display->objectName()));
+    press(*w, 8);
+    QCOMPARE(shows(), 1);
 }
 
 QTEST_MAIN(AccessibleEventsTest)

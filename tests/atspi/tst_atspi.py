@@ -28,6 +28,10 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 CAPTIONS = ["City", "Region 50", "Region 200", "Fern", "Ausland", "Telefonbuch", "Notizen",
             "Telefonieren", "Info", "Beenden"]
+# The zones are one group, of which one is chosen; the two views are on or off; the rest are
+# pressed.
+ROLES = [Atspi.Role.RADIO_BUTTON] * 5 + [Atspi.Role.CHECK_BOX] * 2 + [Atspi.Role.PUSH_BUTTON] * 3
+BUTTON_ROLES = (Atspi.Role.PUSH_BUTTON, Atspi.Role.RADIO_BUTTON, Atspi.Role.CHECK_BOX)
 FAILURES = []
 
 
@@ -112,11 +116,33 @@ def run(program):
           f"the main window is a {window.get_role_name()}, not a frame")
 
     everything = list(walk(window))
-    buttons = [n for n in everything if n.get_role() == Atspi.Role.PUSH_BUTTON]
+    buttons = [n for n in everything if n.get_role() in BUTTON_ROLES]
     names = [b.get_name() for b in buttons]
-    for caption in CAPTIONS:
-        check(names.count(caption) == 1,
-              f"the button {caption!r} is there {names.count(caption)} times, not once")
+    for caption, role in zip(CAPTIONS, ROLES):
+        if check(names.count(caption) == 1,
+                 f"the button {caption!r} is there {names.count(caption)} times, not once"):
+            button = buttons[names.index(caption)]
+            check(button.get_role() == role,
+                  f"{caption!r} is a {button.get_role_name()}, not a {role.value_nick}")
+
+    # The cost of the call is read as it is shown, labelled by its caption.
+    def targets(node, kind):
+        found = []
+        for relation in node.get_relation_set():
+            if relation.get_relation_type() == kind:
+                found += [relation.get_target(i) for i in range(relation.get_n_targets())]
+        return found
+
+    captions = [n for n in everything
+                if n.get_role() == Atspi.Role.LABEL and n.get_name() == "Gebühren aktuell:"]
+    if check(len(captions) == 1, f"{len(captions)} captions 'Gebühren aktuell:', not one"):
+        labelled = targets(captions[0], Atspi.RelationType.LABEL_FOR)
+        # The decimal separator is the session's.
+        check([t.get_name() for t in labelled] in (["0,00 DM"], ["0.00 DM"]),
+              f"the caption labels {[t.get_name() for t in labelled]}, not the cost 0,00 DM")
+        if labelled:
+            by = [t.get_name() for t in targets(labelled[0], Atspi.RelationType.LABELLED_BY)]
+            check(by == ["Gebühren aktuell:"], f"the cost is labelled by {by}")
     frames = [n for n in everything if n.get_role() == Atspi.Role.FRAME and n is not window]
     check(not frames, f"frames inside the window: {[f.get_name() for f in frames]}")
     check(not [n for n in everything if n.get_role() == Atspi.Role.UNKNOWN],

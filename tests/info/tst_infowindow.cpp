@@ -156,6 +156,10 @@ private slots:
     void typedTextIsGoneAtTheNextOpening();
     void faceOutsideTheCaptionDoesNothing();
     void secondPageFaceIsACopyOfTheFirst();
+    void eachWeiterTellsItsPage_data();
+    void eachWeiterTellsItsPage();
+    void escapeClosesAsTheLastWeiterDoes_data();
+    void escapeClosesAsTheLastWeiterDoes();
 
     void createdCentredOnTheScreen();
     void shownWithTheFrameInTheOuterSize();
@@ -569,6 +573,55 @@ void InfoWindowTest::secondPageFaceIsACopyOfTheFirst()
     const QPixmap face = window_->weiter(1)->picture();
     QCOMPARE(face.size(), QSize(80, 27));
     QCOMPARE(window_->weiter(2)->picture().cacheKey(), face.cacheKey());
+}
+
+void InfoWindowTest::eachWeiterTellsItsPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("title page") << 1 << u"Text4 Text15 Text16"_s.split(u' ');
+    QTest::newRow("functions page")
+        << 2 << u"Text3 Text5 Text2 Text6 Text18 Text19 Text20 Text21"_s.split(u' ');
+}
+
+void InfoWindowTest::eachWeiterTellsItsPage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, fields);
+    // A screen reader reads it with the button, which has the focus when the page shows.
+    QStringList texts;
+    for (const QString &name : fields)
+        texts << window_->field(name)->toPlainText().simplified();
+    QCOMPARE(window_->weiter(page)->description(), texts.join(u' '));
+    if (page == 2) {
+        pressWeiter(*window_, 1);
+        QCOMPARE(window_->focusWidget(), window_->weiter(2));
+    }
+    // Read as it is at the moment of asking.
+    window_->field(fields.last())->setPlainText(QStringLiteral("getippt"));
+    QVERIFY(window_->weiter(page)->description().endsWith(QStringLiteral(" getippt")));
+}
+
+void InfoWindowTest::escapeClosesAsTheLastWeiterDoes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("on the title page") << 1;
+    QTest::newRow("on the functions page") << 2;
+}
+
+void InfoWindowTest::escapeClosesAsTheLastWeiterDoes()
+{
+    QFETCH(int, page);
+    QSignalSpy returned(window_.data(), &info::InfoWindow::returnToMain);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    if (page == 2)
+        pressWeiter(*window_, 1);
+    QTest::keyClick(window_->focusWidget() ? window_->focusWidget() : window_.data(),
+                    Qt::Key_Escape);
+    deleteClosedWindows();
+    QVERIFY(!window_);
+    QCOMPARE(returned.count(), 1);
 }
 
 void InfoWindowTest::createdCentredOnTheScreen()

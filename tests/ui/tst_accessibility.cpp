@@ -1,12 +1,16 @@
 #include "support/window.h"
 
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 #include "ui/textdisplay.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QListWidget>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +72,10 @@ private slots:
 
     void buttonsAreNamedPushButtons_data();
     void buttonsAreNamedPushButtons();
+    void smallButtonsAreToldApart_data();
+    void smallButtonsAreToldApart();
+    void modeButtonRoles_data();
+    void modeButtonRoles();
     void everyButtonIsInTheTreeOnce();
     void windowIsAFrameNamedWendrak();
     void controls_data();
@@ -77,8 +85,15 @@ private slots:
     void modeButtonIsCheckedWhileLit();
     void modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit_data();
     void modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit();
-    void amountsAreNamedWithTheAmountAsValue();
-    void namedDisplayGivesItsTextAsValue();
+    void displaysAreReadAsWhatTheyShow();
+    void displayIsReadAsItsTextLabelledByItsCaption();
+    void displaysAreLabelledByTheirCaptions_data();
+    void displaysAreLabelledByTheirCaptions();
+    void callButtonTellsTheCallWhenAsked();
+    void announcerIsAHiddenNotification();
+    void eachActionIsAnnouncedOnce_data();
+    void eachActionIsAnnouncedOnce();
+    void meteringAnnouncesNothing();
     void pressActionActsAsAClick_data();
     void pressActionActsAsAClick();
     void nameFollowsTheCaption();
@@ -99,14 +114,6 @@ void AccessibilityTest::buttonsAreNamedPushButtons_data()
         QTest::addRow("t%d is the button %s", i + 1, qPrintable(captions.at(i)))
             << name << captions.at(i);
     }
-    QTest::newRow("Bild1 is the button hinzufügen") << "Bild1"
-                                                    << "hinzufügen";
-    QTest::newRow("Bild6 is the button entfernen") << "Bild6"
-                                                   << "entfernen";
-    QTest::newRow("tweg is the button entfernen") << "tweg"
-                                                  << "entfernen";
-    QTest::newRow("thinzu is the button hinzufügen") << "thinzu"
-                                                     << "hinzufügen";
 }
 
 void AccessibilityTest::buttonsAreNamedPushButtons()
@@ -118,7 +125,8 @@ void AccessibilityTest::buttonsAreNamedPushButtons()
     QVERIFY(b);
     QAccessibleInterface *iface = accessible(b);
     QVERIFY(iface);
-    QCOMPARE(iface->role(), QAccessible::Button);
+    if (!b->isCheckable())
+        QCOMPARE(iface->role(), QAccessible::Button);
     QCOMPARE(iface->text(QAccessible::Name), caption);
     QVERIFY(iface->state().focusable);
     // The caption is the button's name, not an object of its own.
@@ -126,6 +134,64 @@ void AccessibilityTest::buttonsAreNamedPushButtons()
     QVERIFY(iface->actionInterface());
     QVERIFY(iface->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
+}
+
+void AccessibilityTest::smallButtonsAreToldApart_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the list's hinzufügen opens the entry panel") << "Bild1"
+                                                                 << "hinzufügen"
+                                                                 << "Neuen Eintrag hinzufügen";
+    QTest::newRow("the list's entfernen") << "Bild6"
+                                          << "entfernen"
+                                          << "Gewählten Eintrag entfernen";
+    QTest::newRow("the panel's entfernen") << "tweg"
+                                           << "entfernen"
+                                           << "Gewählten Listeneintrag entfernen";
+    QTest::newRow("the panel's hinzufügen stores what was typed") << "thinzu"
+                                                                  << "hinzufügen"
+                                                                  << "Name und Nummer hinzufügen";
+}
+
+void AccessibilityTest::smallButtonsAreToldApart()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    Window w;
+    ui::PictureButton *b = buttonNamed(*w, button);
+    QVERIFY(b);
+    QCOMPARE(b->caption(), caption);
+    QAccessibleInterface *iface = accessible(b);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->childCount(), 0);
+    // The name says the caption too, so what is seen is what is heard.
+    QVERIFY(name.contains(caption));
+}
+
+void AccessibilityTest::modeButtonRoles_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QAccessible::Role>("role");
+    for (int n = 1; n <= 5; ++n)
+        QTest::addRow("t%d is one of the zones", n) << n << QAccessible::RadioButton;
+    QTest::newRow("t6 Telefonbuch") << 6 << QAccessible::CheckBox;
+    QTest::newRow("t7 Notizen") << 7 << QAccessible::CheckBox;
+    for (int n = 8; n <= 10; ++n)
+        QTest::addRow("t%d has no lamp", n) << n << QAccessible::Button;
+}
+
+void AccessibilityTest::modeButtonRoles()
+{
+    QFETCH(int, button);
+    QFETCH(QAccessible::Role, role);
+    Window w;
+    QAccessibleInterface *iface = accessible(w->ui().button(button));
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->state().checkable, role != QAccessible::Button);
 }
 
 void AccessibilityTest::everyButtonIsInTheTreeOnce()
@@ -146,8 +212,10 @@ void AccessibilityTest::everyButtonIsInTheTreeOnce()
             QCOMPARE(iface->object(), w.w.get());
         if (iface->role() == QAccessible::Button)
             ++pushButtons;
+        if (iface->role() == QAccessible::RadioButton || iface->role() == QAccessible::CheckBox)
+            QVERIFY(qobject_cast<ui::PictureButton *>(iface->object()));
     }
-    QCOMPARE(pushButtons, 14);
+    QCOMPARE(pushButtons, 7);
 }
 
 void AccessibilityTest::windowIsAFrameNamedWendrak()
@@ -172,12 +240,15 @@ void AccessibilityTest::controls_data()
     QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen";
     QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch";
     QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder";
-    QTest::newRow("number display") << "n2" << QAccessible::StaticText << "Nummer";
-    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "Gebühren aktuell";
+    QTest::newRow("number display, empty") << "n2" << QAccessible::StaticText << "";
+    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "0,00 DM";
+    QTest::newRow("its caption") << "n6" << QAccessible::StaticText << "Gebühren aktuell:";
     QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name";
     QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel";
-    QTest::newRow("City") << "t1" << QAccessible::Button << "City";
-    QTest::newRow("entry panel's hinzufügen") << "thinzu" << QAccessible::Button << "hinzufügen";
+    QTest::newRow("City") << "t1" << QAccessible::RadioButton << "City";
+    QTest::newRow("Notizen") << "t7" << QAccessible::CheckBox << "Notizen";
+    QTest::newRow("entry panel's hinzufügen")
+        << "thinzu" << QAccessible::Button << "Name und Nummer hinzufügen";
 }
 
 void AccessibilityTest::controls()
@@ -273,41 +344,220 @@ void AccessibilityTest::modeButtonsInTheWindowAreCheckedAsTheirLampsAreLit()
         QVERIFY(!accessible(w->ui().button(i))->state().checkable);
 }
 
-void AccessibilityTest::amountsAreNamedWithTheAmountAsValue()
+namespace {
+
+using Relations = QList<QPair<QAccessibleInterface *, QAccessible::Relation>>;
+
+QList<QObject *> related(QAccessibleInterface *iface, QAccessible::Relation relation)
 {
-    Window w;
-    QAccessibleInterface *cost = accessible(w->ui().n3);
-    QAccessibleInterface *month = accessible(w->ui().n4);
-    QCOMPARE(cost->text(QAccessible::Value), QStringLiteral("0,00 DM"));
-    QCOMPARE(month->text(QAccessible::Value), QStringLiteral("0,00 DM"));
-    QVERIFY(month->text(QAccessible::Name).startsWith(QStringLiteral("Gebühren seit")));
-    // The displays show the first unit at the first metering tick of the call.
-    press(*w, 8);
-    w->meterTick();
-    QCOMPARE(cost->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
-    QCOMPARE(cost->text(QAccessible::Value), QStringLiteral("0,12 DM"));
-    QCOMPARE(month->text(QAccessible::Value), QStringLiteral("0,12 DM"));
+    QList<QObject *> objects;
+    for (const auto &[other, kind] : iface->relations(relation))
+        if (kind == relation)
+            objects.append(other->object());
+    return objects;
 }
 
-void AccessibilityTest::namedDisplayGivesItsTextAsValue()
+} // namespace
+
+void AccessibilityTest::displaysAreReadAsWhatTheyShow()
+{
+    Window w;
+    w->clockTick(); // settles the month
+    w->clockTick(); // the date, the time and the month's first day
+    QAccessibleInterface *cost = accessible(w->ui().n3);
+    QAccessibleInterface *month = accessible(w->ui().n4);
+    QCOMPARE(cost->text(QAccessible::Name), QStringLiteral("0,00 DM"));
+    QCOMPARE(month->text(QAccessible::Name), QStringLiteral("0,00 DM"));
+    QCOMPARE(accessible(w->ui().mona)->text(QAccessible::Name), QStringLiteral("1.3. 96"));
+    QCOMPARE(accessible(w->ui().n5)->text(QAccessible::Name), w->ui().n5->text());
+    // The displays show the first unit at the first metering tick of the call.
+    press(*w, 8);
+    w.clock.advance(1000);
+    w->meterTick();
+    QCOMPARE(cost->text(QAccessible::Name), QStringLiteral("0,12 DM"));
+    QCOMPARE(month->text(QAccessible::Name), QStringLiteral("0,12 DM"));
+    QAccessibleInterface *countdown = accessible(w->ui().aseku);
+    QCOMPARE(countdown->text(QAccessible::Name), w->ui().aseku->text());
+    QVERIFY(w->ui().aseku->text().startsWith(QStringLiteral("noch: ")));
+    QCOMPARE(countdown->text(QAccessible::Description), QStringLiteral("Restzeit der Einheit"));
+    // A number shown is read as it is.
+    press(*w, 8);
+    press(*w, 5);
+    w->countryChosen(0);
+    QCOMPARE(accessible(w->ui().n2)->text(QAccessible::Name), w->ui().n2->text());
+    QVERIFY(!w->ui().n2->text().isEmpty());
+    QCOMPARE(accessible(w->ui().n2)->text(QAccessible::Description), QStringLiteral("Nummer"));
+}
+
+void AccessibilityTest::displayIsReadAsItsTextLabelledByItsCaption()
 {
     QWidget window;
-    ui::TextDisplay amount(&window, QStringLiteral("0,12 DM"), window.font(), {});
     ui::TextDisplay caption(&window, QStringLiteral("Gebühren aktuell:"), window.font(), {});
+    ui::TextDisplay amount(&window, QStringLiteral("0,12 DM"), window.font(), {});
     amount.setAccessibleName(QStringLiteral("Gebühren aktuell"));
+    caption.setBuddy(&amount);
     QAccessibleInterface *iface = accessible(&amount);
     QCOMPARE(iface->role(), QAccessible::StaticText);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("0,12 DM"));
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("0,12 DM"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("0,12 DM"));
     amount.setText(QStringLiteral("0,24 DM"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Gebühren aktuell"));
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("0,24 DM"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("0,24 DM"));
     QVERIFY(iface->state().readOnly);
-
-    // Without a name of its own a display is named by its text.
+    QCOMPARE(related(iface, QAccessible::Label), QList<QObject *>{&caption});
+    QCOMPARE(related(accessible(&caption), QAccessible::Labelled), QList<QObject *>{&amount});
     QCOMPARE(accessible(&caption)->text(QAccessible::Name), QStringLiteral("Gebühren aktuell:"));
-    QCOMPARE(accessible(&caption)->text(QAccessible::Description), QString());
+    // A display no caption labels has no label.
+    ui::TextDisplay alone(&window, QStringLiteral("0301"), window.font(), {});
+    QVERIFY(accessible(&alone)->relations(QAccessible::AllRelations).isEmpty());
+}
+
+void AccessibilityTest::displaysAreLabelledByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("the call's cost") << "n3" << QStringList{u"n6"_s};
+    QTest::newRow("the month's charges, by both parts of the line above")
+        << "n4" << QStringList{u"n7"_s, u"mona"_s};
+    QTest::newRow("the name field") << "tn0" << QStringList{u"Text5"_s};
+    QTest::newRow("the number field") << "tn1" << QStringList{u"Text6"_s};
+}
+
+void AccessibilityTest::displaysAreLabelledByTheirCaptions()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, captions);
+    Window w;
+    auto *widget = w->findChild<QWidget *>(display);
+    QVERIFY(widget);
+    QStringList labels;
+    for (QObject *label : related(accessible(widget), QAccessible::Label))
+        labels << label->objectName();
+    QCOMPARE(labels, captions);
+    for (const QString &caption : captions) {
+        auto *label = w->findChild<QWidget *>(caption);
+        QVERIFY(label);
+        QCOMPARE(related(accessible(label), QAccessible::Labelled), QList<QObject *>{widget});
+    }
+}
+
+void AccessibilityTest::callButtonTellsTheCallWhenAsked()
+{
+    Window w;
+    w->clockTick(); // settles the month
+    w->clockTick();
+    QAccessibleInterface *call = accessible(w->ui().button(8));
+    QCOMPARE(call->text(QAccessible::Description), u"Gebühren seit 1.3. 96: 0,00 DM"_s);
+    press(*w, 8); // at 10:00:00
+    for (int i = 0; i < 5; ++i) {
+        w.clock.advance(1000);
+        w->meterTick();
+    }
+    const QString during = call->text(QAccessible::Description);
+    QVERIFY2(during.startsWith(u"Gespräch läuft seit 10:00 Uhr, 0,12 DM, noch: "_s),
+             qPrintable(during));
+    QCOMPARE(during, u"Gespräch läuft seit 10:00 Uhr, 0,12 DM, "_s + w->ui().aseku->text() +
+                         u", Gebühren seit 1.3. 96: 0,12 DM"_s);
+    // Read fresh at each asking.
+    w.clock.advance(1000);
+    w->meterTick();
+    QVERIFY(call->text(QAccessible::Description) != during);
+    press(*w, 8);
+    w->ui().n2->setText(u"0301 234"_s);
+    QCOMPARE(call->text(QAccessible::Description),
+             u"Letztes Gespräch 0,12 DM, Nummer 0301 234, Gebühren seit 1.3. 96: 0,12 DM"_s);
+}
+
+void AccessibilityTest::announcerIsAHiddenNotification()
+{
+    Window w;
+    ui::Announcer *announcer = w->ui().announcer;
+    QVERIFY(announcer);
+    QAccessibleInterface *iface = accessible(announcer);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QVERIFY(objectsIn(tree(accessible(w.w.get()))).contains(announcer));
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->isHidden());
+    QCOMPARE(announcer->size(), QSize(0, 0));
+    announcer->say(u"Eintrag Anna gespeichert"_s);
+    QCOMPARE(iface->text(QAccessible::Name), u"Eintrag Anna gespeichert"_s);
+    // Out of sight again at once, so flat review never finds an old message.
+    QVERIFY(announcer->isHidden());
+    QCOMPARE(announcer->count(), 1);
+    announcer->say(QString());
+    QCOMPARE(announcer->count(), 1);
+}
+
+void AccessibilityTest::eachActionIsAnnouncedOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("call started") << "call"
+                                  << "Gespräch begonnen, 10:00 Uhr";
+    QTest::newRow("call ended") << "call, hang up"
+                                << "Gespräch beendet, 0,12 DM";
+    QTest::newRow("entry stored") << "store"
+                                  << "Eintrag Anna gespeichert";
+    QTest::newRow("entry without a name stored") << "store nameless"
+                                                 << "Eintrag ohne Namen gespeichert";
+    QTest::newRow("entry removed") << "store, remove"
+                                   << "Eintrag Anna entfernt";
+    QTest::newRow("number shown") << "store, look up"
+                                  << "Nummer 0301 234";
+    QTest::newRow("country chosen") << "country"
+                                    << "Frankreich gewählt, Vorwahl 0033";
+}
+
+void AccessibilityTest::eachActionIsAnnouncedOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    Window w;
+    ui::Announcer *announcer = w->ui().announcer;
+    int expected = 0;
+    const auto step = [&](const std::function<void()> &act) {
+        act();
+        ++expected;
+        QCOMPARE(announcer->count(), expected);
+    };
+    if (action.startsWith(u"call"_s)) {
+        step([&] { press(*w, 8); });
+        if (action.contains(u"hang up"_s)) {
+            w.clock.advance(3000);
+            w->meterTick();
+            step([&] { press(*w, 8); });
+        }
+    } else if (action.startsWith(u"store"_s)) {
+        press(*w, 6);
+        press(w->ui().bild1);
+        w->ui().tn[0]->setText(action.contains(u"nameless"_s) ? QString() : u"Anna"_s);
+        w->ui().tn[1]->setText(u"0301 234"_s);
+        step([&] { press(w->ui().thinzu); });
+        if (action.contains(u"remove"_s))
+            step([&] { press(w->ui().bild6); });
+        if (action.contains(u"look up"_s))
+            step([&] { emit w->ui().liste1->activated(w->ui().liste1->model()->index(0, 0)); });
+    } else {
+        press(*w, 5);
+        const QList<QListWidgetItem *> rows =
+            w->ui().ausl->findItems(u"Frankreich"_s, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        step([&] { emit w->ui().ausl->itemActivated(rows.first()); });
+    }
+    QCOMPARE(announcer->message(), message);
+}
+
+void AccessibilityTest::meteringAnnouncesNothing()
+{
+    Window w;
+    press(*w, 8);
+    const int said = w->ui().announcer->count();
+    // Twenty seconds of a call, ticks as the timers give them.
+    for (int i = 0; i < 400; ++i) {
+        w.clock.advance(50);
+        w->meterTick();
+        if (i % 5 == 0)
+            w->clockTick();
+    }
+    QCOMPARE(w->ui().announcer->count(), said);
 }
 
 void AccessibilityTest::pressActionActsAsAClick_data()
