@@ -1,5 +1,7 @@
 #include "app/datakeeper.h"
 
+#include "store/csvfile.h"
+
 DataKeeper::DataKeeper(const QString &directory, QObject *parent)
     : QObject(parent), saver_(store::DataFiles(directory)), anrufe_(directory), monate_(directory)
 {
@@ -7,6 +9,16 @@ DataKeeper::DataKeeper(const QString &directory, QObject *parent)
             [this](const QList<store::SaveFailure> &failures) {
                 emit saved(withAppendFailures(failures));
             });
+}
+
+QStringList DataKeeper::unreadable() const
+{
+    QStringList files = saver_.unreadable();
+    if (store::csv::isUnreadable(anrufe_.filePath()))
+        files << store::CallList::fileName;
+    if (store::csv::isUnreadable(monate_.filePath()))
+        files << store::MonthHistory::fileName;
+    return files;
 }
 
 void DataKeeper::saveLater(store::StoredData snapshot)

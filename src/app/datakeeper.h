@@ -20,8 +20,9 @@ public:
     explicit DataKeeper(const QString &directory, QObject *parent = nullptr);
 
     store::StoredData load() { return saver_.load(); }
-    // The data files that are there but could not be read; they are never written.
-    QStringList unreadable() const { return saver_.unreadable(); }
+    // The data files that are there but could not be read, then the call list and the months
+    // file when they cannot be; they are never written.
+    QStringList unreadable() const;
 
     // Returns at once; saved() follows.
     void saveLater(store::StoredData snapshot);

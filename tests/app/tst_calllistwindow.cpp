@@ -60,6 +60,8 @@ private slots:
     void aClosedMonthIsAppended_data();
     void aClosedMonthIsAppended();
     void aWeekOfCallsAndAChangeOfMonth();
+    void aTotalOfNoMonthIsKeptUnderItsText_data();
+    void aTotalOfNoMonthIsKeptUnderItsText();
 };
 
 void CallListWindowTest::aRowForEveryCall_data()
@@ -233,6 +235,33 @@ void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
     QCOMPARE(months.at(1).at(0), u"1996-03"_s);
     QCOMPARE(months.at(1).at(1), QLocale(QLocale::German).toString(march, 'f', 2));
     QCOMPARE(months.at(1).at(2), QString::number(marchCalls));
+}
+
+void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::newRow("13") << u"13"_s;
+    QTest::newRow("Dez") << u"Dez"_s;
+    QTest::newRow("a leading zero") << u"03"_s;
+}
+
+void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText()
+{
+    QFETCH(QString, monat);
+    QTemporaryDir dir;
+    QFile teldat(QDir(dir.path()).filePath(store::DataFiles::teldat));
+    QVERIFY(teldat.open(QIODevice::WriteOnly));
+    teldat.write("-1\r\n\"" + monat.toLatin1() + "\"\r\n2.4\r\n");
+    teldat.close();
+
+    Window w(dir.path());
+    w->clockTick();
+
+    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->state().monat, u"3"_s);
+    const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), (QStringList{monat, u"2,40"_s, QString()}));
 }
 
 QTEST_MAIN(CallListWindowTest)

@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,8 @@ private slots:
     void appendingKeepsEarlierRows();
     void appendsBehindADamagedLastLine_data();
     void appendsBehindADamagedLastLine();
+    void appendsBehindADamagedLastLineOfALongList_data();
+    void appendsBehindADamagedLastLineOfALongList();
     void emptyFileGetsTheHeader();
     void callsAreCountedByTheirStartMonth();
 
@@ -142,6 +145,10 @@ private slots:
     void readOnlyListIsReportedAndLeftAlone();
     void readOnlyFileSystemIsReportedAndLeftAlone();
     void fullDiskIsReported();
+    void otherKindOfFileIsLeftAlone_data();
+    void otherKindOfFileIsLeftAlone();
+    void isUnreadable_data();
+    void isUnreadable();
     void writeFailingHalfWayLeavesTheOldRows();
 
     void spreadsheetParserReadsTheValues();
@@ -406,6 +413,46 @@ void CallListTest::appendsBehindADamagedLastLine()
     QVERIFY(list().records().size() <= 2);
 }
 
+void CallListTest::appendsBehindADamagedLastLineOfALongList_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<int>("damagedRows"); // rows the damage itself reads as
+
+    QTest::newRow("whole rows") << QByteArray() << 0;
+    QTest::newRow("a row cut short") << QByteArray("1996-03-05 11:00:00;1996-03-0") << 1;
+    QTest::newRow("a row cut inside a quoted country")
+        << QByteArray("1996-03-05 11:00:00;;;;\"St. Kitts\r\nund") << 1;
+    QTest::newRow("a quoted field that holds line ends and a closing quote")
+        << QByteArray("1996-03-05 11:00:00;;;;\"a\r\nb\";x\r\n") << 1;
+    QTest::newRow("a last line longer than the part that is read")
+        << QByteArray("1996-03-05 11:00:00;\"" + QByteArray(200 * 1024, 'x')) << 1;
+    QTest::newRow("a long last line without quotes")
+        << QByteArray("1996-03-05 11:00:00;" + QByteArray(200 * 1024, 'x')) << 1;
+}
+
+void CallListTest::appendsBehindADamagedLastLineOfALongList()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(int, damagedRows);
+    // More whole rows than the part of the file an append reads.
+    QByteArray whole = fileStart;
+    int rows = 0;
+    for (; whole.size() < 300 * 1024; ++rows)
+        whole += CallList::rowOf(call(u"1996-03-05 10:00:00"_s, 30 + rows % 50, 1, 90)).toUtf8();
+    const QByteArray before = whole + damage;
+    put(before);
+    const CallRecord record = call(u"1996-03-06 10:00:00"_s, 30, 4, 12);
+
+    QVERIFY(!list().append(record));
+
+    QVERIFY(bytes().startsWith(before));
+    const QList<QStringList> all = csv::readFile(path(CallList::fileName));
+    QCOMPARE(all.size(), 1 + rows + damagedRows + 1);
+    QCOMPARE(all.last(), csv::parse(CallList::rowOf(record)).first());
+    QCOMPARE(list().records().size(), rows + 1);
+    QCOMPARE(list().records().last(), record);
+}
+
 void CallListTest::emptyFileGetsTheHeader()
 {
     put({});
@@ -487,16 +534,106 @@ void CallListTest::readOnlyFileSystemIsReportedAndLeftAlone()
 
 void CallListTest::fullDiskIsReported()
 {
-    if (!QFileInfo::exists(u"/dev/full"_s))
-        QSKIP("No /dev/full here");
-    QVERIFY(QFile::link(u"/dev/full"_s, path(CallList::fileName)));
+    const QString directory = dir_->path();
+    const QString outcome = inChild([&]() -> QString {
+        if (const QString problem = mountTmpfs(directory); !problem.isEmpty())
+            return problem;
+        const CallList calls(directory);
+        if (calls.append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90)))
+            return u"the first row could not be written"_s;
+        const QByteArray before = bytes();
+        // The rest of the tmpfs filled up.
+        QFile filler(QDir(directory).filePath(u"filler"_s));
+        if (!filler.open(QIODevice::WriteOnly))
+            return u"no filler"_s;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        // A row longer than a page: the room left in the file's last page does not hold it.
+        const auto failure =
+            calls.append(abroad(u"1996-03-06 11:00:00"_s, QString(2 * 4096, u'x'), u"0043"_s));
+        if (!failure)
+            return u"no failure"_s;
+        return failure->fileName + u'|' + failure->reason + u'|' +
+               (bytes() == before ? u"as it was"_s : u"changed"_s);
+    });
+    if (outcome.startsWith(u"skip: "_s))
+        QSKIP(qPrintable(outcome.mid(6)));
 
-    const auto failure = list().append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+    QCOMPARE(outcome, CallList::fileName + u"|Die Datei konnte nicht geschrieben werden: "_s +
+                          store::errorText(ENOSPC) + u"|as it was"_s);
+}
 
-    QVERIFY(failure);
-    QCOMPARE(failure->fileName, CallList::fileName);
-    QCOMPARE(failure->reason,
-             u"Die Datei konnte nicht geschrieben werden: "_s + store::errorText(ENOSPC));
+void CallListTest::otherKindOfFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << u"fifo"_s;
+    QTest::newRow("a link to /dev/full") << u"/dev/full"_s;
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s;
+}
+
+void CallListTest::otherKindOfFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString file = path(CallList::fileName);
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        if (!QFileInfo::exists(kind))
+            QSKIP("No such device here");
+        QVERIFY(QFile::link(kind, file));
+    }
+    // In a child with a deadline, so that a read or write that waits fails instead of hanging.
+    const QString outcome = inChild([&]() -> QString {
+        ::alarm(10);
+        const CallList calls(dir_->path());
+        const auto failure = calls.append(call(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+        const qsizetype rows = calls.records().size() + csv::readFile(file).size();
+        return (failure ? failure->fileName + u'|' + failure->reason : u"no failure"_s) + u'|' +
+               QString::number(rows) + u'|' +
+               (csv::isUnreadable(file) ? u"unreadable"_s : u"readable"_s);
+    });
+    QCOMPARE(outcome, CallList::fileName +
+                          u"|Die Datei konnte nicht geöffnet werden: An ihrer Stelle steht keine "
+                          u"gewöhnliche Datei; sie bleibt unverändert erhalten|0|unreadable"_s);
+    QFileInfo info(file);
+    QVERIFY(!info.isFile());
+    if (kind == u"fifo"_s) {
+        // Nothing went into it: a reader that opens it now finds it empty.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        char byte = 0;
+        QCOMPARE(::read(fd, &byte, 1), ssize_t(0));
+        ::close(fd);
+    }
+}
+
+void CallListTest::isUnreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("missing") << u"missing"_s << false;
+    QTest::newRow("a regular file") << u"file"_s << false;
+    QTest::newRow("a directory: appending says so") << u"directory"_s << false;
+    QTest::newRow("a FIFO") << u"fifo"_s << true;
+    QTest::newRow("a symlink loop") << u"loop"_s << true;
+}
+
+void CallListTest::isUnreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, unreadable);
+    const QString file = path(CallList::fileName);
+    if (kind == u"file"_s)
+        put("x");
+    else if (kind == u"directory"_s)
+        QVERIFY(QDir(dir_->path()).mkdir(CallList::fileName));
+    else if (kind == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == u"loop"_s)
+        QVERIFY(QFile::link(file, file));
+    QCOMPARE(csv::isUnreadable(file), unreadable);
 }
 
 void CallListTest::writeFailingHalfWayLeavesTheOldRows()
