@@ -51,6 +51,13 @@ CallRecord call(const QString &beginn, qint64 seconds, int zone, int sek)
     return record;
 }
 
+CallRecord toEntry(CallRecord record, const QString &name, const QString &nummer)
+{
+    record.name = name;
+    record.nummer = nummer;
+    return record;
+}
+
 CallRecord abroad(const QString &beginn, const QString &land, const QString &vorwahl)
 {
     CallRecord record = call(beginn, 95, 5, 8);
@@ -99,7 +106,10 @@ QString mountTmpfs(const QString &directory)
 }
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray headerLine =
+const QByteArray headerLine = "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;"
+                              "Kosten_DM;Name;Nummer\r\n";
+// The header of a list begun before the phone book's columns.
+const QByteArray oldHeaderLine =
     "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n";
 const QByteArray fileStart = QByteArray(bom + headerLine);
 
@@ -140,6 +150,7 @@ private slots:
     void appendsBehindADamagedLastLineOfALongList();
     void emptyFileGetsTheHeader();
     void callsAreCountedByTheirStartMonth();
+    void anOldListIsAppendedToAndRead();
 
     void unwritableListIsReportedAndLeftAlone();
     void readOnlyListIsReportedAndLeftAlone();
@@ -254,7 +265,7 @@ void CallListTest::firstCallCreatesTheFileWithItsHeader()
     QVERIFY(!list().append(call(u"2026-12-23 14:07:05"_s, 194, 2, 26)));
 
     QCOMPARE(bytes(),
-             fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96\r\n");
+             fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96;;\r\n");
 }
 
 void CallListTest::rowForEveryZone_data()
@@ -271,7 +282,9 @@ void CallListTest::rowForEveryZone_data()
                                          QString(),
                                          u"1"_s,
                                          u"90"_s,
-                                         u"0,12"_s};
+                                         u"0,12"_s,
+                                         QString(),
+                                         QString()};
     QTest::newRow("Region 50") << call(u"1996-03-06 09:00:00"_s, 52, 2, 26)
                                << QStringList{u"1996-03-06 09:00:00"_s,
                                               u"1996-03-06 09:00:52"_s,
@@ -281,7 +294,9 @@ void CallListTest::rowForEveryZone_data()
                                               QString(),
                                               u"3"_s,
                                               u"26"_s,
-                                              u"0,36"_s};
+                                              u"0,36"_s,
+                                              QString(),
+                                              QString()};
     QTest::newRow("Region 200") << call(u"1996-03-06 23:59:30"_s, 60, 3, 30)
                                 << QStringList{u"1996-03-06 23:59:30"_s,
                                                u"1996-03-07 00:00:30"_s,
@@ -291,7 +306,9 @@ void CallListTest::rowForEveryZone_data()
                                                QString(),
                                                u"3"_s,
                                                u"30"_s,
-                                               u"0,36"_s};
+                                               u"0,36"_s,
+                                               QString(),
+                                               QString()};
     QTest::newRow("Fern, ten minutes") << call(u"1996-03-06 10:00:00"_s, 600, 4, 12)
                                        << QStringList{u"1996-03-06 10:00:00"_s,
                                                       u"1996-03-06 10:10:00"_s,
@@ -301,7 +318,23 @@ void CallListTest::rowForEveryZone_data()
                                                       QString(),
                                                       u"51"_s,
                                                       u"12"_s,
-                                                      u"6,12"_s};
+                                                      u"6,12"_s,
+                                                      QString(),
+                                                      QString()};
+    QTest::newRow("Fern, to a phone-book entry")
+        << toEntry(call(u"1996-03-06 10:00:00"_s, 600, 4, 12), u"Müller; \"Chef\""_s,
+                   u"0301 / 12 34"_s)
+        << QStringList{u"1996-03-06 10:00:00"_s,
+                       u"1996-03-06 10:10:00"_s,
+                       u"600"_s,
+                       u"Fern"_s,
+                       QString(),
+                       QString(),
+                       u"51"_s,
+                       u"12"_s,
+                       u"6,12"_s,
+                       u"Müller; \"Chef\""_s,
+                       u"0301 / 12 34"_s};
     QTest::newRow("Ausland, Österreich")
         << abroad(u"1996-03-06 10:00:00"_s, u"Österreich"_s, u"0043"_s)
         << QStringList{u"1996-03-06 10:00:00"_s,
@@ -312,7 +345,9 @@ void CallListTest::rowForEveryZone_data()
                        u"0043"_s,
                        u"12"_s,
                        u"8"_s,
-                       u"1,44"_s};
+                       u"1,44"_s,
+                       QString(),
+                       QString()};
     QTest::newRow("Ausland, a name with a semicolon and quotes")
         << abroad(u"1996-03-06 10:00:00"_s, u"St. \"Kitts\"; Nevis"_s, u"001809"_s)
         << QStringList{u"1996-03-06 10:00:00"_s,
@@ -323,7 +358,9 @@ void CallListTest::rowForEveryZone_data()
                        u"001809"_s,
                        u"12"_s,
                        u"8"_s,
-                       u"1,44"_s};
+                       u"1,44"_s,
+                       QString(),
+                       QString()};
 }
 
 void CallListTest::rowForEveryZone()
@@ -364,7 +401,7 @@ void CallListTest::costEqualsTheEndLine()
 
     const QString endLine = calllog::endLine(record.ende, record.kostenDm, german);
     const QString shown = endLine.mid(endLine.lastIndexOf(u' ', -4) + 1).chopped(3);
-    QCOMPARE(csv::readFile(path(CallList::fileName)).last().last(), shown);
+    QCOMPARE(csv::readFile(path(CallList::fileName)).last().at(8), shown);
 }
 
 void CallListTest::appendingKeepsEarlierRows()
@@ -472,6 +509,46 @@ void CallListTest::callsAreCountedByTheirStartMonth()
     QCOMPARE(list().callsIn(2025, 11), 1);
     QCOMPARE(list().callsIn(2026, 10), 0);
     QCOMPARE(CallList(path(u"leer"_s)).callsIn(2026, 11), 0);
+}
+
+void CallListTest::anOldListIsAppendedToAndRead()
+{
+    const QByteArray old = bom + oldHeaderLine +
+                           "2026-11-30 23:59:00;2026-12-01 00:00:30;90;City;;;1;90;0,12\r\n"
+                           "2026-12-02 10:00:00;2026-12-02 10:01:35;95;Ausland;Belgien;0032;14;7;"
+                           "1,68\r\n";
+    put(old);
+    const CallRecord record =
+        toEntry(call(u"2026-12-23 14:07:05"_s, 194, 2, 26), u"Anna"_s, u"0301 / 12"_s);
+
+    QVERIFY(!list().append(record));
+
+    // Nothing written before is rewritten: the old header stays, the row comes behind.
+    QCOMPARE(bytes(), old + CallList::rowOf(record).toUtf8());
+    QVERIFY(CallList::rowOf(record).endsWith(u";Anna;0301 / 12\r\n"_s));
+    const QList<CallRecord> records = list().records();
+    QCOMPARE(records.size(), 3);
+    CallRecord first = call(u"2026-11-30 23:59:00"_s, 90, 1, 90);
+    first.einheiten = 1;
+    first.kostenDm = 0.12;
+    QCOMPARE(records.at(0), first);
+    QCOMPARE(records.at(1).land, u"Belgien"_s);
+    QVERIFY(records.at(1).name.isEmpty() && records.at(1).nummer.isEmpty());
+    QCOMPARE(records.at(2).name, u"Anna"_s);
+    QCOMPARE(records.at(2).nummer, u"0301 / 12"_s);
+    // Both forms count in their month.
+    QCOMPARE(list().callsIn(2026, 12), 2);
+    QCOMPARE(list().callsIn(2026, 11), 1);
+
+    // A spreadsheet reads both forms.
+    const auto rows = pythonCsvRows(path(CallList::fileName));
+    if (!rows && QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+        QSKIP("python3 is missing (scripts/setup.sh installs it)");
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 4);
+    QCOMPARE(rows->at(2).size(), 9);
+    QCOMPARE(rows->at(3).size(), 11);
+    QCOMPARE(rows->at(3).mid(9), (QStringList{u"Anna"_s, u"0301 / 12"_s}));
 }
 
 void CallListTest::unwritableListIsReportedAndLeftAlone()
@@ -670,6 +747,8 @@ void CallListTest::spreadsheetParserReadsTheValues()
     const QList<CallRecord> records = {
         call(u"2026-12-23 14:07:05"_s, 194, 2, 26),
         abroad(u"2026-12-24 09:00:00"_s, u"Côte d'Ivoire; \"Elfenbeinküste\""_s, u"00225"_s),
+        toEntry(call(u"2026-12-30 09:00:00"_s, 30, 1, 90), u"Jürgen \"Jo\"; Größ"_s,
+                u"0761\r\n55"_s),
         call(u"2026-12-31 23:59:59"_s, 3600, 4, 12),
     };
     for (const CallRecord &record : records)
@@ -685,7 +764,7 @@ void CallListTest::spreadsheetParserReadsTheValues()
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QStringList &fields = rows->at(i + 1);
         const CallRecord &record = records.at(i);
-        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields.size(), 11);
         QCOMPARE(QDateTime::fromString(fields.at(0), u"yyyy-MM-dd HH:mm:ss"), record.beginn);
         QCOMPARE(QDateTime::fromString(fields.at(1), u"yyyy-MM-dd HH:mm:ss"), record.ende);
         QCOMPARE(fields.at(2).toLongLong(), record.dauerS);
@@ -696,6 +775,8 @@ void CallListTest::spreadsheetParserReadsTheValues()
         QCOMPARE(fields.at(7).toInt(), record.sekundenJeEinheit);
         QCOMPARE(QLocale(QLocale::German).toDouble(fields.at(8)),
                  std::round(record.kostenDm * 100) / 100);
+        QCOMPARE(fields.at(9), record.name);
+        QCOMPARE(fields.at(10), record.nummer);
     }
 }
 
