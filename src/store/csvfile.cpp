@@ -104,13 +104,43 @@ QString decodeUtf8(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+// Whether bytes, from the start of a row, end inside a quoted field: scan()'s states over the
+// bytes themselves, without decoding. No byte of a UTF-8 sequence is a quote, a semicolon, CR or
+// LF, so the bytes take the same turns as the characters.
+bool endsInsideQuotes(QByteArrayView bytes)
+{
+    if (bytes.startsWith(byteOrderMark))
+        bytes = bytes.sliced(byteOrderMark.size());
+    bool quoted = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c != '"')
+                continue;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '"')
+                ++i;
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n' || c == ';') {
+            fieldStart = true;
+        } else {
+            quoted = c == '"' && fieldStart;
+            fieldStart = false;
+        }
+    }
+    return quoted;
+}
+
 // What must stand before new rows so they begin on a line of their own. tail is the end of the
 // file from the start of a row.
 QByteArray closingBytes(const QByteArray &tail)
 {
     if (tail.isEmpty())
         return {};
-    if (scan(decodeUtf8(tail)).openQuote)
+    if (endsInsideQuotes(tail))
         return QByteArrayLiteral("\"\r\n");
     if (!tail.endsWith('\n') && !tail.endsWith('\r'))
         return QByteArrayLiteral("\r\n");
@@ -136,12 +166,12 @@ QByteArray readAt(int fd, qint64 offset, qint64 size)
 }
 
 // The end of a file of size bytes from the start of a row: the bytes behind the first line end
-// of its last 64 KiB, or the whole file when it is not larger. Only the last row can be damaged,
-// by a write cut short, so this is all an append needs; a quoted field that ran on over line ends
-// for more than that is taken as closed.
+// of its last 16 KiB (more when they hold none), or the whole file when it is not larger. Only
+// the last row can be damaged, by a write cut short, so this is all an append needs; a quoted
+// field that ran on over line ends from before that part is taken as closed.
 QByteArray lastRows(int fd, qint64 size)
 {
-    for (qint64 length = 64 * 1024;; length *= 2) {
+    for (qint64 length = 16 * 1024;; length *= 2) {
         if (length >= size)
             return readAt(fd, 0, size);
         QByteArray tail = readAt(fd, size - length, length);
