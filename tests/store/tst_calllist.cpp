@@ -427,6 +427,12 @@ void CallListTest::appendsBehindADamagedLastLine_data()
     QTest::newRow("a row cut short") << whole + "1996-03-05 11:00:00;1996-03-0";
     QTest::newRow("a row cut after its CR") << whole + "1996-03-05 11:00:00;1996-03-05\r";
     QTest::newRow("a row cut inside a quoted country") << whole + "1996-03-05 11:00:00;;;;\"St.";
+    QTest::newRow("a row cut behind a doubled quote in a quoted field")
+        << whole + "1996-03-05 11:00:00;;;;\"St. \"\"K";
+    QTest::newRow("a row cut behind a closed quoted field")
+        << whole + "1996-03-05 11:00:00;;;;\"a\"\"b\"";
+    QTest::newRow("a row cut behind a bare field with a quote in it")
+        << whole + "1996-03-05 11:00:00;;;;a\"b";
     QTest::newRow("a quote open since the first line") << QByteArray(bom + "\"Beginn;Ende\r\n");
     QTest::newRow("no header, only garbage") << QByteArray("\x01\x02garbage");
 }
