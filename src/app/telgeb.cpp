@@ -269,6 +269,13 @@ void Telgeb::callButtonPressed()
         lastAutosaveMs_ = clock_.elapsedMs();
         state_.kosten = state_.preis;
         state_.monatgeb += state_.kosten;
+        // Who is called: the entry whose number the look-up put into n2, while it still has it;
+        // a number put there otherwise names nobody.
+        const QString shown = ui_.n2->text();
+        const bool entryShown = state_.zone != 5 && !shown.isEmpty() && state_.lookedUpName &&
+                                state_.buch.lookup(*state_.lookedUpName) == shown;
+        state_.calledName = entryShown ? *state_.lookedUpName : QString();
+        state_.calledNumber = entryShown ? shown : QString();
         ui_.rahm->show();
         ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
         // A crash in the call's first minute keeps its start line and first unit.
@@ -318,6 +325,7 @@ void Telgeb::bookRowClicked(int row)
         return;
     if (const auto nummer = state_.buch.lookup(shown.data().toString())) {
         ui_.n2->setText(*nummer);
+        state_.lookedUpName = shown.data().toString();
         ui_.announcer->say(nummer->isEmpty() ? QStringLiteral("Keine Nummer")
                                              : QStringLiteral("Nummer ") + *nummer);
     }
@@ -467,6 +475,9 @@ void Telgeb::logCall()
         const countries::Land &land = state_.laender.row(state_.land);
         row.land = land.name;
         row.vorwahl = land.vorwahl;
+    } else {
+        row.name = state_.calledName;
+        row.nummer = state_.calledNumber;
     }
     row.einheiten = qRound(state_.kosten / state_.preis);
     row.sekundenJeEinheit = state_.sek;

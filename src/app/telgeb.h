@@ -51,6 +51,9 @@ struct TelgebState
     QString notiztext;
     book::PhoneBook buch;
     countries::CountryTable laender;
+    std::optional<QString> lookedUpName; // the entry whose number the last look-up put into n2
+    QString calledName;                  // the entry n2 showed when the call began, else empty
+    QString calledNumber;
 };
 
 // The main window: its state and the handlers of its events. The controls and their layout are

@@ -1,5 +1,7 @@
 #include "store/archive.h"
 
+#include "store/csvfile.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -120,8 +122,10 @@ void Archive::logCall(const CallRecord &row)
 
 void Archive::closeMonth(const ClosedMonth &closed)
 {
-    // The chart shows it at once; the number of calls is the archive thread's to count.
-    history_.append({closed.year, closed.month, closed.monatgeb, 0});
+    // The chart shows it at once; the number of calls is the archive thread's to count. A total
+    // kept under a text that named no month has no bar.
+    if (closed.month != 0)
+        history_.append({closed.year, closed.month, closed.monatgeb, 0});
     {
         const std::lock_guard lock(mutex_);
         appends_.append(closed);
@@ -165,6 +169,11 @@ void Archive::readAtStart()
     {
         const std::lock_guard lock(mutex_);
         unreadable_ = files_.unreadable();
+        // The call list and the months file after the four, as the start-up notice names them.
+        if (csv::isUnreadable(calls_.filePath()))
+            unreadable_ << CallList::fileName;
+        if (csv::isUnreadable(months_.filePath()))
+            unreadable_ << MonthHistory::fileName;
         loaded_.emplace(std::move(data), std::move(history));
     }
     changed_.notify_all();
@@ -184,7 +193,8 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
             unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
-                                     calls == callsPerMonth_.end() ? 0 : calls->second});
+                                     calls == callsPerMonth_.end() ? 0 : calls->second,
+                                     closed.stored});
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.

@@ -12,7 +12,9 @@ namespace store {
 namespace {
 
 constexpr auto timeFormat = u"yyyy-MM-dd HH:mm:ss";
-constexpr qsizetype columnCount = 9;
+// Rows written before the phone book's columns end with Kosten_DM.
+constexpr qsizetype oldColumnCount = 9;
+constexpr qsizetype columnCount = 11;
 
 std::optional<qint64> toWhole(const QString &text)
 {
@@ -34,7 +36,7 @@ int zoneNumber(const QString &name)
 
 std::optional<CallRecord> recordOf(const QStringList &fields)
 {
-    if (fields.size() != columnCount)
+    if (fields.size() != columnCount && fields.size() != oldColumnCount)
         return std::nullopt;
     CallRecord record;
     record.beginn = QDateTime::fromString(fields.at(0), timeFormat);
@@ -54,6 +56,10 @@ std::optional<CallRecord> recordOf(const QStringList &fields)
     record.einheiten = int(*einheiten);
     record.sekundenJeEinheit = int(*sekunden);
     record.kostenDm = *kosten;
+    if (fields.size() == columnCount) {
+        record.name = fields.at(9);
+        record.nummer = fields.at(10);
+    }
     return record;
 }
 
@@ -84,7 +90,8 @@ QStringList CallList::header()
         QStringLiteral("Dauer_s"),   QStringLiteral("Zone"),
         QStringLiteral("Land"),      QStringLiteral("Vorwahl"),
         QStringLiteral("Einheiten"), QStringLiteral("Sekunden_je_Einheit"),
-        QStringLiteral("Kosten_DM"),
+        QStringLiteral("Kosten_DM"), QStringLiteral("Name"),
+        QStringLiteral("Nummer"),
     };
 }
 
@@ -100,6 +107,8 @@ QString CallList::rowOf(const CallRecord &record)
         QString::number(record.einheiten),
         QString::number(record.sekundenJeEinheit),
         csv::amount(record.kostenDm),
+        record.name,
+        record.nummer,
     });
 }
 

@@ -23,8 +23,9 @@ struct CallRecord
     int einheiten = 0;
     int sekundenJeEinheit = 0; // the last unit length
     double kostenDm = 0.0;
-    QString name;
-    QString nummer;
+    // The phone-book entry whose number the display showed when the call began, else empty.
+    QString name{};
+    QString nummer{};
 
     friend bool operator==(const CallRecord &, const CallRecord &) = default;
 };
@@ -34,7 +35,9 @@ QString zoneName(int zone);
 
 // The call list anrufe.csv in the data directory: one row per ended call, appended and synced
 // at once. Beginn and Ende are local times "2026-12-23 14:07:05", Kosten_DM the amount of the
-// end line with a decimal comma.
+// end line with a decimal comma, Name and Nummer the phone-book entry that was called. A list
+// begun before there were Name and Nummer keeps its header and its rows as they are: new rows
+// are appended with the two columns, and its old rows read with both empty.
 class CallList
 {
 public:

@@ -105,25 +105,57 @@ QString decodeUtf8(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-// What must stand before new rows so they begin on a line of their own.
-QByteArray closingBytes(const QByteArray &existing)
+// Whether bytes, from the start of a row, end inside a quoted field: scan()'s states over the
+// bytes themselves, without decoding. No byte of a UTF-8 sequence is a quote, a semicolon, CR or
+// LF, so the bytes take the same turns as the characters.
+bool endsInsideQuotes(QByteArrayView bytes)
 {
-    if (existing.isEmpty())
+    if (bytes.startsWith(byteOrderMark))
+        bytes = bytes.sliced(byteOrderMark.size());
+    bool quoted = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c != '"')
+                continue;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '"')
+                ++i;
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n' || c == ';') {
+            fieldStart = true;
+        } else {
+            quoted = c == '"' && fieldStart;
+            fieldStart = false;
+        }
+    }
+    return quoted;
+}
+
+// What must stand before new rows so they begin on a line of their own. tail is the end of the
+// file from the start of a row.
+QByteArray closingBytes(const QByteArray &tail)
+{
+    if (tail.isEmpty())
         return {};
-    if (scan(decodeUtf8(existing)).openQuote)
+    if (endsInsideQuotes(tail))
         return QByteArrayLiteral("\"\r\n");
-    if (!existing.endsWith('\n') && !existing.endsWith('\r'))
+    if (!tail.endsWith('\n') && !tail.endsWith('\r'))
         return QByteArrayLiteral("\r\n");
     return {};
 }
 
-// The first size bytes of fd, from its start; fewer when it cannot be read.
-QByteArray readAll(int fd, qint64 size)
+// size bytes of fd from offset; fewer when they cannot be read.
+QByteArray readAt(int fd, qint64 offset, qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(done));
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -133,6 +165,46 @@ QByteArray readAll(int fd, qint64 size)
     bytes.truncate(done);
     return bytes;
 }
+
+// The end of a file of size bytes from the start of a row: the bytes behind the first line end
+// of its last 16 KiB (more when they hold none), or the whole file when it is not larger. Only
+// the last row can be damaged, by a write cut short, so this is all an append needs; a quoted
+// field that ran on over line ends from before that part is taken as closed.
+QByteArray lastRows(int fd, qint64 size)
+{
+    for (qint64 length = 16 * 1024;; length *= 2) {
+        if (length >= size)
+            return readAt(fd, 0, size);
+        QByteArray tail = readAt(fd, size - length, length);
+        // A line end is never part of a UTF-8 sequence: the rest decodes as it stands.
+        if (const qsizetype lineEnd = tail.indexOf('\n'); lineEnd >= 0)
+            return tail.sliced(lineEnd + 1);
+    }
+}
+
+// Opens path without waiting for a FIFO's other end; a descriptor only for a regular file.
+// Otherwise -1, with errno for a failed open and 0 for a file of another kind.
+int openRegular(const QString &path, int flags, int &error)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    error = 0;
+    return fd;
+}
+
+const QString notRegular = QStringLiteral(
+    "An ihrer Stelle steht keine gewöhnliche Datei; sie bleibt unverändert erhalten");
 
 } // namespace
 
@@ -182,10 +254,28 @@ QList<QStringList> parse(const QString &text)
 
 QList<QStringList> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    int error = 0;
+    const int fd = openRegular(path, O_RDONLY, error);
+    if (fd < 0)
         return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     return parse(decodeUtf8(file.readAll()));
+}
+
+bool isUnreadable(const QString &path)
+{
+    int error = 0;
+    const int fd = openRegular(path, O_RDONLY, error);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    // A missing file holds nothing yet, and a directory is no file: appending says so.
+    return error != ENOENT && error != ENOTDIR && error != EISDIR;
 }
 
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
@@ -195,21 +285,18 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     QDir().mkpath(directory);
     const bool existed = QFileInfo::exists(path);
 
-    // Append mode: every write goes to the end, whatever was read before.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Append mode: every write goes to the end, whatever was read before. Only a regular file is
+    // written: a FIFO would swallow the rows, a device such as /dev/full never end.
+    int openError = 0;
+    const int fd = openRegular(path, O_RDWR | O_APPEND | O_CREAT, openError);
     if (fd < 0) {
-        const int error = errno;
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geöffnet werden: ") +
-                                         errorText(error)};
+                                         (openError != 0 ? errorText(openError) : notRegular)};
     }
-    // Only a regular file is read: a device such as /dev/full would never end.
     struct stat status = {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const qint64 oldSize = regular ? qint64(status.st_size) : 0;
-    const QByteArray existing = regular ? readAll(fd, oldSize) : QByteArray();
+    const qint64 oldSize = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
 
-    QByteArray bytes = closingBytes(existing);
+    QByteArray bytes = closingBytes(lastRows(fd, oldSize));
     if (oldSize == 0)
         bytes = byteOrderMark + row(header).toUtf8();
     for (const QString &line : rows)
@@ -222,8 +309,7 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     if (error != 0) {
         // Half a row would be taken for a damaged line; what was there before stays whole. Should
         // the cut fail as well, the next row still begins on a line of its own.
-        if (regular)
-            std::ignore = ::ftruncate(fd, oldSize);
+        std::ignore = ::ftruncate(fd, oldSize);
         ::close(fd);
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geschrieben werden: ") +
                                          errorText(error)};

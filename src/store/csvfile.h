@@ -33,14 +33,21 @@ std::optional<double> toAmount(const QString &text);
 // last line gives no row.
 QList<QStringList> parse(const QString &text);
 
-// The rows of a file; none when it is missing or unreadable.
+// The rows of a file; none when it is missing or unreadable. Only a regular file is read, and
+// opening it never waits (a FIFO in its place gives no rows at once).
 QList<QStringList> readFile(const QString &path);
+
+// Whether a file is there but cannot be read as one: no permission, a FIFO or a device in its
+// place. Such a file is never written. A missing file and a directory are not unreadable.
+bool isUnreadable(const QString &path);
 
 // Appends rows to a file and syncs it to the disk before returning, so a crash right after
 // keeps them. A missing or empty file first gets the byte order mark and the header. What is
 // there already is never rewritten: a file that does not end with a line end, or ends inside an
-// open quote, is first closed off so the new rows stand on lines of their own. A write that
-// fails half-way is cut back to what was there. fileName names the file in the failure.
+// open quote, is first closed off so the new rows stand on lines of their own; only the file's
+// last rows are read for it, so appending costs the same however long the file is. A write that
+// fails half-way is cut back to what was there. Anything but a regular file in its place is left
+// alone and reported. fileName names the file in the failure.
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
                                       const QStringList &header, const QStringList &rows);
 

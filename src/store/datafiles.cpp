@@ -289,7 +289,7 @@ StoredData DataFiles::load()
 StoredData DataFiles::parse(const FileReader &read)
 {
     StoredData data;
-    data.notiztext = ValueReader(decode1252(read(notizen))).next();
+    data.notiztext = wholeValue(decode1252(read(notizen)));
 
     ValueReader state(decode1252(read(teldat)));
     const std::optional<int> count = integerValue(state.next());
@@ -297,12 +297,12 @@ StoredData DataFiles::parse(const FileReader &read)
     const double monatgeb = toNumber(state.next(), 0.0);
     data.monatgeb = monatgeb > 0.0 ? monatgeb : 0.0;
 
-    if (count) {
-        data.buchletzt = boundedBuchletzt(*count);
-        if (data.buchletzt >= 0)
-            data.buchnamen = readBook(read(telbucha), data.buchletzt);
+    if (count && *count >= 0 && *count <= maxBuchletzt) {
+        data.buchletzt = *count;
+        data.buchnamen = readBook(read(telbucha), data.buchletzt);
     } else {
         // A damaged count does not cost the phone book: the names say how many entries there are.
+        // A count that is no index of an entry (negative, beyond the capacity) is damaged too.
         data.buchnamen = readAllNames(read(telbucha));
         data.buchletzt = int(data.buchnamen.size()) - 1;
     }

@@ -61,9 +61,10 @@ public:
     using FileReader = std::function<QByteArray(const QString &fileName)>;
 
     // What load() makes of the files' bytes. read is asked for notizen, then teldat, then the book
-    // files: telbucha and telbuchb when teldat holds a count of 0 or more, neither when it holds a
-    // negative one. When teldat holds no count (missing, empty, not a number), telbucha is asked
-    // all the same and its names give the count; telbuchb is then asked only when there are names.
+    // files: telbucha and telbuchb when teldat holds a count from 0 to maxBuchletzt. When teldat
+    // holds no such count (missing, empty, not a number, negative, beyond the capacity), telbucha
+    // is asked all the same and its names give the count; telbuchb is then asked only when there
+    // are names. The notebook file holds one value and is read whole (wholeValue).
     static StoredData parse(const FileReader &read);
 
     // Writes the four files in their order. Each is written whole and synced beside the old one

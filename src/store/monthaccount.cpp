@@ -46,6 +46,8 @@ void monthCheck(QString &monat, double &monatgeb, QDate today)
 
 QString ClosedMonth::monat() const
 {
+    if (month == 0)
+        return stored;
     return QStringLiteral("%1-%2")
         .arg(year, 4, 10, QLatin1Char('0'))
         .arg(month, 2, 10, QLatin1Char('0'));
@@ -55,10 +57,13 @@ std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, Q
 {
     if (monat == monthText(today))
         return std::nullopt;
-    auto closed = monthBefore(monat, today);
-    if (closed)
+    if (auto closed = monthBefore(monat, today)) {
         closed->monatgeb = monatgeb;
-    return closed;
+        return closed;
+    }
+    if (monat.isEmpty() && monatgeb == 0.0)
+        return std::nullopt;
+    return ClosedMonth{0, 0, monatgeb, monat};
 }
 
 } // namespace store

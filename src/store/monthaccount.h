@@ -21,10 +21,11 @@ void monthCheck(QString &monat, double &monatgeb, QDate today);
 struct ClosedMonth
 {
     int year = 0;
-    int month = 0; // 1 to 12
+    int month = 0; // 1 to 12; 0 when the stored monat named no month
     double monatgeb = 0.0;
+    QString stored{}; // that stored monat as it stood, when month is 0
 
-    // "2026-11"
+    // "2026-11"; the stored text when month is 0.
     QString monat() const;
 
     friend bool operator==(const ClosedMonth &, const ClosedMonth &) = default;
@@ -32,9 +33,11 @@ struct ClosedMonth
 
 // What monthCheck is about to clear: the account's month and its total, when monat is a month
 // and not today's. The month is the latest one with monat's number before today's month ("12" in
-// January 2027 is 2026-12, "11" in March 2027 is 2026-11): the account holds no year. nullopt when
-// the check keeps the total, and when monat is empty (first start) or no month number, which have
-// no month to close. Call it before monthCheck.
+// January 2027 is 2026-12, "11" in March 2027 is 2026-11): the account holds no year. A monat that
+// is no month number ("13", "Dez", "03", damaged) still closes its total, under the text as it
+// stood (year and month 0): no total is cleared without a row, and a month guessed from such a
+// text could stand for a month that has a row of its own. nullopt when the check keeps the total,
+// and at the first start (monat empty, total 0): nothing to close. Call it before monthCheck.
 std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today);
 
 } // namespace store

@@ -31,7 +31,7 @@ std::optional<MonthTotal> totalOf(const QStringList &fields)
 
 QString MonthTotal::monat() const
 {
-    return ClosedMonth{year, month, gebuehrenDm}.monat();
+    return ClosedMonth{year, month, gebuehrenDm, stored}.monat();
 }
 
 MonthHistory::MonthHistory(QString directory) : directory_(std::move(directory)) {}
@@ -48,7 +48,8 @@ QStringList MonthHistory::header()
 
 QString MonthHistory::rowOf(const MonthTotal &total)
 {
-    return csv::row({total.monat(), csv::amount(total.gebuehrenDm), QString::number(total.anrufe)});
+    const QString anrufe = total.month == 0 ? QString() : QString::number(total.anrufe);
+    return csv::row({total.monat(), csv::amount(total.gebuehrenDm), anrufe});
 }
 
 std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total) const
@@ -59,8 +60,8 @@ std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total) const
 std::optional<SaveFailure> MonthHistory::close(const ClosedMonth &closed,
                                                const CallList &calls) const
 {
-    return append(
-        {closed.year, closed.month, closed.monatgeb, calls.callsIn(closed.year, closed.month)});
+    const int anrufe = closed.month == 0 ? 0 : calls.callsIn(closed.year, closed.month);
+    return append({closed.year, closed.month, closed.monatgeb, anrufe, closed.stored});
 }
 
 QList<MonthTotal> MonthHistory::read() const

@@ -18,18 +18,21 @@ namespace store {
 struct MonthTotal
 {
     int year = 0;
-    int month = 0; // 1 to 12
+    int month = 0; // 1 to 12; 0 for a total kept under a stored text that named no month
     double gebuehrenDm = 0.0;
     int anrufe = 0;
+    QString stored{}; // that text, when month is 0
 
-    // "2026-11"
+    // "2026-11"; the stored text when month is 0.
     QString monat() const;
 
     friend bool operator==(const MonthTotal &, const MonthTotal &) = default;
 };
 
 // The months file monate.csv beside the call list, in its format: one row per closed month,
-// Monat "2026-11", Gebuehren_DM with a decimal comma, Anrufe.
+// Monat "2026-11", Gebuehren_DM with a decimal comma, Anrufe. A total whose stored month named no
+// month has that text as its Monat and no Anrufe: the calls of an unknown month cannot be
+// counted. read() leaves such rows out.
 class MonthHistory
 {
 public:

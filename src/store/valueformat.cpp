@@ -85,6 +85,40 @@ QString ValueReader::readPlain()
     return value;
 }
 
+QString wholeValue(const QString &text)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size && text.at(start) == space)
+        ++start;
+    if (start == size || text.at(start) != quote) {
+        // The whole text from its first character: spaces before plain text are part of it.
+        qsizetype end = size;
+        if (end > 0 && text.at(end - 1) == lf)
+            --end;
+        if (end > 0 && text.at(end - 1) == cr)
+            --end;
+        return text.left(end);
+    }
+    const auto isWhite = [](QChar c) { return c == space || c == cr || c == lf || c == u'\t'; };
+    qsizetype close = size;
+    while (close > start + 1 && isWhite(text.at(close - 1)))
+        --close;
+    // Without a closing quote the file ends inside the value: it is kept with its last line end.
+    const bool closed = close > start + 1 && text.at(close - 1) == quote;
+    QStringView inner = QStringView(text).sliced(start + 1);
+    if (closed)
+        inner = QStringView(text).sliced(start + 1, close - 1 - (start + 1));
+    QString value;
+    value.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        value += inner.at(i);
+        if (inner.at(i) == quote && i + 1 < inner.size() && inner.at(i + 1) == quote)
+            ++i;
+    }
+    return value;
+}
+
 void ValueWriter::writeText(const QString &text)
 {
     bytes_ += '"';

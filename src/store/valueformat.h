@@ -33,6 +33,13 @@ private:
     qsizetype pos_ = 0;
 };
 
+// The value of a file that holds only one text value, read whole, so that neither a comma nor a
+// quote inside it cuts it short. Spaces before it are skipped. A value in quotes runs to the last
+// quote that only white space follows, and doubled quotes in it are one; without such a quote it
+// runs to the end of the file. A value without quotes is the whole text. Either way the line end
+// the writer put behind the value is not part of it.
+QString wholeValue(const QString &text);
+
 // Collects values for one file, each followed by CR LF.
 class ValueWriter
 {

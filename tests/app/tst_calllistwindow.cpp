@@ -43,6 +43,31 @@ void call(Window &w, int seconds)
     press(*w.w, 8);
 }
 
+// Stores an entry through the phone book's own controls.
+void storeEntry(Window &w, const QString &name, const QString &number)
+{
+    press(*w.w, 6);
+    press(w->ui().bild1);
+    w->ui().tn[0]->setText(name);
+    w->ui().tn[1]->setText(number);
+    press(w->ui().thinzu);
+}
+
+// A click on the phone-book row that shows name.
+void clickEntry(Window &w, const QString &name)
+{
+    press(*w.w, 6);
+    const qsizetype row = rowTexts(*w->ui().liste1).indexOf(name);
+    QVERIFY(row >= 0);
+    clickRow(*w->ui().liste1, int(row));
+}
+
+void clickCountry(Window &w, int row)
+{
+    QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
+                      w->ui().ausl->visualItemRect(w->ui().ausl->item(row)).center());
+}
+
 } // namespace
 
 // The call list and the months file, written by the window as calls end and months close.
@@ -60,6 +85,13 @@ private slots:
     void aClosedMonthIsAppended_data();
     void aClosedMonthIsAppended();
     void aWeekOfCallsAndAChangeOfMonth();
+    void whoWasCalled_data();
+    void whoWasCalled();
+    void anOldCallListGetsTheNewColumnsInItsNewRows();
+    void unitsOfLongerCalls_data();
+    void unitsOfLongerCalls();
+    void aTotalOfNoMonthIsKeptUnderItsText_data();
+    void aTotalOfNoMonthIsKeptUnderItsText();
 };
 
 void CallListWindowTest::aRowForEveryCall_data()
@@ -105,11 +137,11 @@ void CallListWindowTest::aRowForEveryCall()
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0),
-             (QStringList{u"Beginn"_s, u"Ende"_s, u"Dauer_s"_s, u"Zone"_s, u"Land"_s, u"Vorwahl"_s,
-                          u"Einheiten"_s, u"Sekunden_je_Einheit"_s, u"Kosten_DM"_s}));
-    QCOMPARE(rows.at(1), expected);
-    QCOMPARE(rows.at(1).last(), lastEndLineAmount(w));
+    QCOMPARE(rows.at(0), (QStringList{u"Beginn"_s, u"Ende"_s, u"Dauer_s"_s, u"Zone"_s, u"Land"_s,
+                                      u"Vorwahl"_s, u"Einheiten"_s, u"Sekunden_je_Einheit"_s,
+                                      u"Kosten_DM"_s, u"Name"_s, u"Nummer"_s}));
+    QCOMPARE(rows.at(1), expected + QStringList(2, QString()));
+    QCOMPARE(rows.at(1).at(8), lastEndLineAmount(w));
 }
 
 void CallListWindowTest::aCallRunningAtExitGetsARow()
@@ -124,7 +156,7 @@ void CallListWindowTest::aCallRunningAtExitGetsARow()
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).at(2), u"30"_s);
-    QCOMPARE(rows.at(1).last(), u"0,12"_s);
+    QCOMPARE(rows.at(1).at(8), u"0,12"_s);
 }
 
 void CallListWindowTest::anUnwritableCallListLosesNoCharge()
@@ -233,6 +265,167 @@ void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
     QCOMPARE(months.at(1).at(0), u"1996-03"_s);
     QCOMPARE(months.at(1).at(1), QLocale(QLocale::German).toString(march, 'f', 2));
     QCOMPARE(months.at(1).at(2), QString::number(marchCalls));
+}
+
+void CallListWindowTest::whoWasCalled_data()
+{
+    QTest::addColumn<QString>("before"); // what the user does before the call
+    // Land, Vorwahl, Name, Nummer of the call's row.
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList nobody(4, QString());
+    QTest::newRow("after a look-up")
+        << u"look up Müller"_s << QStringList{{}, {}, u"Müller"_s, u"0221 / 55 5"_s};
+    QTest::newRow("after a look-up of another entry, then this one")
+        << u"look up Anna, look up Müller"_s << QStringList{{}, {}, u"Müller"_s, u"0221 / 55 5"_s};
+    QTest::newRow("abroad after a look-up")
+        << u"look up Müller, Ausland, Belgien"_s
+        << QStringList{u"Belgien"_s, u"0032"_s, QString(), QString()};
+    QTest::newRow("n2 empty") << u"nothing"_s << nobody;
+    QTest::newRow("a number typed by hand that is in no entry")
+        << u"look up Anna, type 0999 / 1"_s << nobody;
+    QTest::newRow("the entry removed after the look-up")
+        << u"look up Anna, remove Anna"_s << nobody;
+    QTest::newRow("a country's prefix left in n2, then City")
+        << u"look up Anna, Ausland, Belgien, City"_s << nobody;
+}
+
+void CallListWindowTest::whoWasCalled()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
+    storeEntry(w, u"Müller"_s, u"0221 / 55 5"_s);
+    press(*w.w, 4);
+    for (const QString &step : before.split(u", "_s)) {
+        if (step.startsWith(u"look up "_s)) {
+            clickEntry(w, step.mid(8));
+        } else if (step.startsWith(u"type "_s)) {
+            w->ui().n2->setText(step.mid(5));
+        } else if (step.startsWith(u"remove "_s)) {
+            press(*w.w, 6);
+            selectRow(*w->ui().liste1, int(rowTexts(*w->ui().liste1).indexOf(step.mid(7))));
+            press(w->ui().bild6);
+        } else if (step == u"Ausland"_s) {
+            press(*w.w, 5);
+        } else if (step == u"Belgien"_s) {
+            clickCountry(w, 20);
+        } else if (step == u"City"_s) {
+            press(*w.w, 1);
+        }
+    }
+    w->clockTick();
+    call(w, 95);
+
+    const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(rows.size(), 2);
+    const QStringList row = rows.at(1);
+    QCOMPARE(row.size(), 11);
+    QCOMPARE((QStringList{row.at(4), row.at(5), row.at(9), row.at(10)}), expected);
+    // What the call list reads back.
+    const QList<store::CallRecord> records = store::CallList(dir.path()).records();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().name, expected.at(2));
+    QCOMPARE(records.first().nummer, expected.at(3));
+}
+
+void CallListWindowTest::anOldCallListGetsTheNewColumnsInItsNewRows()
+{
+    QTemporaryDir dir;
+    const QByteArray old =
+        "\xEF\xBB\xBF"
+        "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n"
+        "1996-03-01 10:00:00;1996-03-01 10:01:35;95;City;;;2;90;0,24\r\n"_ba;
+    {
+        QFile file(QDir(dir.path()).filePath(store::CallList::fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    Window w(dir.path());
+    w->clockTick();
+    storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
+    clickEntry(w, u"Anna"_s);
+    call(w, 95);
+
+    QFile file(QDir(dir.path()).filePath(store::CallList::fileName));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(old));
+    const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1).size(), 9);
+    QCOMPARE(rows.at(2).mid(9), (QStringList{u"Anna"_s, u"0301 / 12 34"_s}));
+    // Both calls count for the month when it closes.
+    w.clock.wall = QDateTime(QDate(1996, 4, 1), QTime(9, 0));
+    w->clockTick();
+    const QList<QStringList> months = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(months.size(), 2);
+    QCOMPARE(months.at(1), (QStringList{u"1996-03"_s, u"0,24"_s, u"2"_s}));
+}
+
+void CallListWindowTest::unitsOfLongerCalls_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("einheiten");
+    QTest::addColumn<QString>("kosten");
+    // Fern on a weekday at 10:00: 12 seconds a unit, the first charged at the start. From 77
+    // units on the summed cost lies just below the multiple of 0.12, so only rounding gives the
+    // units back.
+    QTest::newRow("3 units") << 30 << u"3"_s << u"0,36"_s;
+    QTest::newRow("7 units") << 80 << u"7"_s << u"0,84"_s;
+    QTest::newRow("10 units") << 110 << u"10"_s << u"1,20"_s;
+    QTest::newRow("77 units") << 920 << u"77"_s << u"9,24"_s;
+    QTest::newRow("100 units") << 1190 << u"100"_s << u"12,00"_s;
+}
+
+void CallListWindowTest::unitsOfLongerCalls()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, einheiten);
+    QFETCH(QString, kosten);
+    QTemporaryDir dir;
+    Window w(dir.path());
+    w->clockTick();
+    press(*w.w, 4);
+    w->clockTick();
+    call(w, seconds);
+
+    const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).at(3), u"Fern"_s);
+    QCOMPARE(rows.at(1).at(6), einheiten);
+    QCOMPARE(rows.at(1).at(7), u"12"_s);
+    QCOMPARE(rows.at(1).at(8), kosten);
+    QCOMPARE(lastEndLineAmount(w), kosten);
+}
+
+void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::newRow("13") << u"13"_s;
+    QTest::newRow("Dez") << u"Dez"_s;
+    QTest::newRow("a leading zero") << u"03"_s;
+}
+
+void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText()
+{
+    QFETCH(QString, monat);
+    QTemporaryDir dir;
+    QFile teldat(QDir(dir.path()).filePath(store::DataFiles::teldat));
+    QVERIFY(teldat.open(QIODevice::WriteOnly));
+    teldat.write("-1\r\n\"" + monat.toLatin1() + "\"\r\n2.4\r\n");
+    teldat.close();
+
+    Window w(dir.path());
+    w->clockTick();
+
+    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->state().monat, u"3"_s);
+    const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), (QStringList{monat, u"2,40"_s, QString()}));
 }
 
 QTEST_MAIN(CallListWindowTest)

@@ -1,10 +1,14 @@
 #include "support/window.h"
 
+#include "childprocess.h"
+#include "store/calllist.h"
 #include "store/datafiles.h"
+#include "store/monthhistory.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +33,8 @@ private slots:
     void damagedCountKeepsThePhoneBook();
     void unreadableFileIsKeptAndNamed_data();
     void unreadableFileIsKeptAndNamed();
+    void csvFileOfAnotherKindIsKeptAndNamed_data();
+    void csvFileOfAnotherKindIsKeptAndNamed();
 };
 
 void DamagedFilesTest::damagedCountKeepsThePhoneBook_data()
@@ -108,6 +114,67 @@ void DamagedFilesTest::unreadableFileIsKeptAndNamed()
     for (const QString &other : store::DataFiles::fileNames())
         if (other != file)
             QVERIFY2(dir.bytes(other) != "<missing>", qPrintable(other));
+}
+
+void DamagedFilesTest::csvFileOfAnotherKindIsKeptAndNamed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("a FIFO in place of the call list")
+        << store::CallList::fileName << store::MonthHistory::fileName;
+    QTest::newRow("a FIFO in place of the months file")
+        << store::MonthHistory::fileName << store::CallList::fileName;
+}
+
+void DamagedFilesTest::csvFileOfAnotherKindIsKeptAndNamed()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, other);
+    TempDataDirectory dir;
+    // February's total, so the first tick in March closes a month.
+    QVERIFY(dir.write(store::DataFiles::teldat, "-1\r\n\"2\"\r\n2.4\r\n"_ba));
+    const QString path = dir.filePath(file);
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    // Start, a month closed, a call and the exit, in a child with a deadline: a start that waits
+    // for the FIFO's other end fails instead of hanging.
+    QString why;
+    const auto outcome = bytesFromChild(
+        [&]() -> QByteArray {
+            ::alarm(30);
+            Window w(dir.path());
+            w->clockTick();
+            press(*w.w, 8);
+            w.clock.advance(5000);
+            w->meterTick();
+            press(*w.w, 8);
+            w->beenden();
+            return QByteArray(w.dialogs.informed.join(u'|').toUtf8() + '\x1f' +
+                              w.dialogs.saveProblems.join(u'|').toUtf8());
+        },
+        why);
+    QVERIFY2(outcome, qPrintable(why));
+    const QList<QByteArray> told = outcome->split('\x1f');
+    QCOMPARE(told.size(), 2);
+    // Named at the start like an unreadable data file, and once more when it could not be
+    // written; the other files are written as always.
+    QCOMPARE(QString::fromUtf8(told.at(0)), store::unreadableReport({file}));
+    QVERIFY2(told.at(1).contains(file.toUtf8()), told.at(1).constData());
+    QVERIFY2(!told.at(1).contains(other.toUtf8()), told.at(1).constData());
+    QVERIFY(dir.bytes(other).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(dir.bytes(store::DataFiles::notizen).contains("0,12 DM"));
+
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    // Nothing went into it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    char byte = 0;
+    QCOMPARE(::read(fd, &byte, 1), ssize_t(0));
+    ::close(fd);
 }
 
 QTEST_MAIN(DamagedFilesTest)

@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,13 @@ CallRecord callAt(const QString &beginn, qint64 seconds, int zone, int sek)
     // Summed unit by unit, as the meter charges them.
     for (int i = 0; i < record.einheiten; ++i)
         record.kostenDm += 0.12;
+    return record;
+}
+
+CallRecord toEntry(CallRecord record, const QString &name, const QString &nummer)
+{
+    record.name = name;
+    record.nummer = nummer;
     return record;
 }
 
@@ -98,7 +106,10 @@ QString mountTmpfs(const QString &directory)
 }
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray headerLine =
+const QByteArray headerLine = "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;"
+                              "Kosten_DM;Name;Nummer\r\n";
+// The header of a list begun before the phone book's columns.
+const QByteArray oldHeaderLine =
     "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n";
 const QByteArray fileStart = QByteArray(bom + headerLine);
 
@@ -135,13 +146,20 @@ private slots:
     void appendingKeepsEarlierRows();
     void appendsBehindADamagedLastLine_data();
     void appendsBehindADamagedLastLine();
+    void appendsBehindADamagedLastLineOfALongList_data();
+    void appendsBehindADamagedLastLineOfALongList();
     void emptyFileGetsTheHeader();
     void callsAreCountedByTheirStartMonth();
+    void anOldListIsAppendedToAndRead();
 
     void unwritableListIsReportedAndLeftAlone();
     void readOnlyListIsReportedAndLeftAlone();
     void readOnlyFileSystemIsReportedAndLeftAlone();
     void fullDiskIsReported();
+    void otherKindOfFileIsLeftAlone_data();
+    void otherKindOfFileIsLeftAlone();
+    void isUnreadable_data();
+    void isUnreadable();
     void writeFailingHalfWayLeavesTheOldRows();
 
     void spreadsheetParserReadsTheValues();
@@ -247,7 +265,7 @@ void CallListTest::firstCallCreatesTheFileWithItsHeader()
     QVERIFY(!list().append(callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26)));
 
     QCOMPARE(bytes(),
-             fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96\r\n");
+             fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96;;\r\n");
 }
 
 void CallListTest::rowForEveryZone_data()
@@ -264,7 +282,9 @@ void CallListTest::rowForEveryZone_data()
                                          QString(),
                                          u"1"_s,
                                          u"90"_s,
-                                         u"0,12"_s};
+                                         u"0,12"_s,
+                                         QString(),
+                                         QString()};
     QTest::newRow("Region 50") << callAt(u"1996-03-06 09:00:00"_s, 52, 2, 26)
                                << QStringList{u"1996-03-06 09:00:00"_s,
                                               u"1996-03-06 09:00:52"_s,
@@ -274,7 +294,9 @@ void CallListTest::rowForEveryZone_data()
                                               QString(),
                                               u"3"_s,
                                               u"26"_s,
-                                              u"0,36"_s};
+                                              u"0,36"_s,
+                                              QString(),
+                                              QString()};
     QTest::newRow("Region 200") << callAt(u"1996-03-06 23:59:30"_s, 60, 3, 30)
                                 << QStringList{u"1996-03-06 23:59:30"_s,
                                                u"1996-03-07 00:00:30"_s,
@@ -284,7 +306,9 @@ void CallListTest::rowForEveryZone_data()
                                                QString(),
                                                u"3"_s,
                                                u"30"_s,
-                                               u"0,36"_s};
+                                               u"0,36"_s,
+                                               QString(),
+                                               QString()};
     QTest::newRow("Fern, ten minutes") << callAt(u"1996-03-06 10:00:00"_s, 600, 4, 12)
                                        << QStringList{u"1996-03-06 10:00:00"_s,
                                                       u"1996-03-06 10:10:00"_s,
@@ -294,7 +318,23 @@ void CallListTest::rowForEveryZone_data()
                                                       QString(),
                                                       u"51"_s,
                                                       u"12"_s,
-                                                      u"6,12"_s};
+                                                      u"6,12"_s,
+                                                      QString(),
+                                                      QString()};
+    QTest::newRow("Fern, to a phone-book entry")
+        << toEntry(callAt(u"1996-03-06 10:00:00"_s, 600, 4, 12), u"Müller; \"Chef\""_s,
+                   u"0301 / 12 34"_s)
+        << QStringList{u"1996-03-06 10:00:00"_s,
+                       u"1996-03-06 10:10:00"_s,
+                       u"600"_s,
+                       u"Fern"_s,
+                       QString(),
+                       QString(),
+                       u"51"_s,
+                       u"12"_s,
+                       u"6,12"_s,
+                       u"Müller; \"Chef\""_s,
+                       u"0301 / 12 34"_s};
     QTest::newRow("Ausland, Österreich")
         << abroad(u"1996-03-06 10:00:00"_s, u"Österreich"_s, u"0043"_s)
         << QStringList{u"1996-03-06 10:00:00"_s,
@@ -305,7 +345,9 @@ void CallListTest::rowForEveryZone_data()
                        u"0043"_s,
                        u"12"_s,
                        u"8"_s,
-                       u"1,44"_s};
+                       u"1,44"_s,
+                       QString(),
+                       QString()};
     QTest::newRow("Ausland, a name with a semicolon and quotes")
         << abroad(u"1996-03-06 10:00:00"_s, u"St. \"Kitts\"; Nevis"_s, u"001809"_s)
         << QStringList{u"1996-03-06 10:00:00"_s,
@@ -316,7 +358,9 @@ void CallListTest::rowForEveryZone_data()
                        u"001809"_s,
                        u"12"_s,
                        u"8"_s,
-                       u"1,44"_s};
+                       u"1,44"_s,
+                       QString(),
+                       QString()};
 }
 
 void CallListTest::rowForEveryZone()
@@ -357,7 +401,7 @@ void CallListTest::costEqualsTheEndLine()
 
     const QString endLine = call::endLine(record.ende, record.kostenDm, german);
     const QString shown = endLine.mid(endLine.lastIndexOf(u' ', -4) + 1).chopped(3);
-    QCOMPARE(csv::readFile(path(CallList::fileName)).last().last(), shown);
+    QCOMPARE(csv::readFile(path(CallList::fileName)).last().at(8), shown);
 }
 
 void CallListTest::appendingKeepsEarlierRows()
@@ -383,6 +427,12 @@ void CallListTest::appendsBehindADamagedLastLine_data()
     QTest::newRow("a row cut short") << whole + "1996-03-05 11:00:00;1996-03-0";
     QTest::newRow("a row cut after its CR") << whole + "1996-03-05 11:00:00;1996-03-05\r";
     QTest::newRow("a row cut inside a quoted country") << whole + "1996-03-05 11:00:00;;;;\"St.";
+    QTest::newRow("a row cut behind a doubled quote in a quoted field")
+        << whole + "1996-03-05 11:00:00;;;;\"St. \"\"K";
+    QTest::newRow("a row cut behind a closed quoted field")
+        << whole + "1996-03-05 11:00:00;;;;\"a\"\"b\"";
+    QTest::newRow("a row cut behind a bare field with a quote in it")
+        << whole + "1996-03-05 11:00:00;;;;a\"b";
     QTest::newRow("a quote open since the first line") << QByteArray(bom + "\"Beginn;Ende\r\n");
     QTest::newRow("no header, only garbage") << QByteArray("\x01\x02garbage");
 }
@@ -406,6 +456,46 @@ void CallListTest::appendsBehindADamagedLastLine()
     QVERIFY(list().records().size() <= 2);
 }
 
+void CallListTest::appendsBehindADamagedLastLineOfALongList_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<int>("damagedRows"); // rows the damage itself reads as
+
+    QTest::newRow("whole rows") << QByteArray() << 0;
+    QTest::newRow("a row cut short") << QByteArray("1996-03-05 11:00:00;1996-03-0") << 1;
+    QTest::newRow("a row cut inside a quoted country")
+        << QByteArray("1996-03-05 11:00:00;;;;\"St. Kitts\r\nund") << 1;
+    QTest::newRow("a quoted field that holds line ends and a closing quote")
+        << QByteArray("1996-03-05 11:00:00;;;;\"a\r\nb\";x\r\n") << 1;
+    QTest::newRow("a last line longer than the part that is read")
+        << QByteArray("1996-03-05 11:00:00;\"" + QByteArray(200 * 1024, 'x')) << 1;
+    QTest::newRow("a long last line without quotes")
+        << QByteArray("1996-03-05 11:00:00;" + QByteArray(200 * 1024, 'x')) << 1;
+}
+
+void CallListTest::appendsBehindADamagedLastLineOfALongList()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(int, damagedRows);
+    // More whole rows than the part of the file an append reads.
+    QByteArray whole = fileStart;
+    int rows = 0;
+    for (; whole.size() < 300 * 1024; ++rows)
+        whole += CallList::rowOf(callAt(u"1996-03-05 10:00:00"_s, 30 + rows % 50, 1, 90)).toUtf8();
+    const QByteArray before = whole + damage;
+    put(before);
+    const CallRecord record = callAt(u"1996-03-06 10:00:00"_s, 30, 4, 12);
+
+    QVERIFY(!list().append(record));
+
+    QVERIFY(bytes().startsWith(before));
+    const QList<QStringList> all = csv::readFile(path(CallList::fileName));
+    QCOMPARE(all.size(), 1 + rows + damagedRows + 1);
+    QCOMPARE(all.last(), csv::parse(CallList::rowOf(record)).first());
+    QCOMPARE(list().records().size(), rows + 1);
+    QCOMPARE(list().records().last(), record);
+}
+
 void CallListTest::emptyFileGetsTheHeader()
 {
     put({});
@@ -425,6 +515,46 @@ void CallListTest::callsAreCountedByTheirStartMonth()
     QCOMPARE(list().callsIn(2025, 11), 1);
     QCOMPARE(list().callsIn(2026, 10), 0);
     QCOMPARE(CallList(path(u"leer"_s)).callsIn(2026, 11), 0);
+}
+
+void CallListTest::anOldListIsAppendedToAndRead()
+{
+    const QByteArray old = bom + oldHeaderLine +
+                           "2026-11-30 23:59:00;2026-12-01 00:00:30;90;City;;;1;90;0,12\r\n"
+                           "2026-12-02 10:00:00;2026-12-02 10:01:35;95;Ausland;Belgien;0032;14;7;"
+                           "1,68\r\n";
+    put(old);
+    const CallRecord record =
+        toEntry(callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26), u"Anna"_s, u"0301 / 12"_s);
+
+    QVERIFY(!list().append(record));
+
+    // Nothing written before is rewritten: the old header stays, the row comes behind.
+    QCOMPARE(bytes(), old + CallList::rowOf(record).toUtf8());
+    QVERIFY(CallList::rowOf(record).endsWith(u";Anna;0301 / 12\r\n"_s));
+    const QList<CallRecord> records = list().records();
+    QCOMPARE(records.size(), 3);
+    CallRecord first = callAt(u"2026-11-30 23:59:00"_s, 90, 1, 90);
+    first.einheiten = 1;
+    first.kostenDm = 0.12;
+    QCOMPARE(records.at(0), first);
+    QCOMPARE(records.at(1).land, u"Belgien"_s);
+    QVERIFY(records.at(1).name.isEmpty() && records.at(1).nummer.isEmpty());
+    QCOMPARE(records.at(2).name, u"Anna"_s);
+    QCOMPARE(records.at(2).nummer, u"0301 / 12"_s);
+    // Both forms count in their month.
+    QCOMPARE(list().callsIn(2026, 12), 2);
+    QCOMPARE(list().callsIn(2026, 11), 1);
+
+    // A spreadsheet reads both forms.
+    const auto rows = pythonCsvRows(path(CallList::fileName));
+    if (!rows && QStandardPaths::findExecutable(u"python3"_s).isEmpty())
+        QSKIP("python3 is missing (scripts/setup.sh installs it)");
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 4);
+    QCOMPARE(rows->at(2).size(), 9);
+    QCOMPARE(rows->at(3).size(), 11);
+    QCOMPARE(rows->at(3).mid(9), (QStringList{u"Anna"_s, u"0301 / 12"_s}));
 }
 
 void CallListTest::unwritableListIsReportedAndLeftAlone()
@@ -487,16 +617,106 @@ void CallListTest::readOnlyFileSystemIsReportedAndLeftAlone()
 
 void CallListTest::fullDiskIsReported()
 {
-    if (!QFileInfo::exists(u"/dev/full"_s))
-        QSKIP("No /dev/full here");
-    QVERIFY(QFile::link(u"/dev/full"_s, path(CallList::fileName)));
+    const QString directory = dir_->path();
+    const QString outcome = inChild([&]() -> QString {
+        if (const QString problem = mountTmpfs(directory); !problem.isEmpty())
+            return problem;
+        const CallList calls(directory);
+        if (calls.append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)))
+            return u"the first row could not be written"_s;
+        const QByteArray before = bytes();
+        // The rest of the tmpfs filled up.
+        QFile filler(QDir(directory).filePath(u"filler"_s));
+        if (!filler.open(QIODevice::WriteOnly))
+            return u"no filler"_s;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        // A row longer than a page: the room left in the file's last page does not hold it.
+        const auto failure =
+            calls.append(abroad(u"1996-03-06 11:00:00"_s, QString(2 * 4096, u'x'), u"0043"_s));
+        if (!failure)
+            return u"no failure"_s;
+        return failure->fileName + u'|' + failure->reason + u'|' +
+               (bytes() == before ? u"as it was"_s : u"changed"_s);
+    });
+    if (outcome.startsWith(u"skip: "_s))
+        QSKIP(qPrintable(outcome.mid(6)));
 
-    const auto failure = list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+    QCOMPARE(outcome, CallList::fileName + u"|Die Datei konnte nicht geschrieben werden: "_s +
+                          store::errorText(ENOSPC) + u"|as it was"_s);
+}
 
-    QVERIFY(failure);
-    QCOMPARE(failure->fileName, CallList::fileName);
-    QCOMPARE(failure->reason,
-             u"Die Datei konnte nicht geschrieben werden: "_s + store::errorText(ENOSPC));
+void CallListTest::otherKindOfFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << u"fifo"_s;
+    QTest::newRow("a link to /dev/full") << u"/dev/full"_s;
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s;
+}
+
+void CallListTest::otherKindOfFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString file = path(CallList::fileName);
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        if (!QFileInfo::exists(kind))
+            QSKIP("No such device here");
+        QVERIFY(QFile::link(kind, file));
+    }
+    // In a child with a deadline, so that a read or write that waits fails instead of hanging.
+    const QString outcome = inChild([&]() -> QString {
+        ::alarm(10);
+        const CallList calls(dir_->path());
+        const auto failure = calls.append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90));
+        const qsizetype rows = calls.records().size() + csv::readFile(file).size();
+        return (failure ? failure->fileName + u'|' + failure->reason : u"no failure"_s) + u'|' +
+               QString::number(rows) + u'|' +
+               (csv::isUnreadable(file) ? u"unreadable"_s : u"readable"_s);
+    });
+    QCOMPARE(outcome, CallList::fileName +
+                          u"|Die Datei konnte nicht geöffnet werden: An ihrer Stelle steht keine "
+                          u"gewöhnliche Datei; sie bleibt unverändert erhalten|0|unreadable"_s);
+    QFileInfo info(file);
+    QVERIFY(!info.isFile());
+    if (kind == u"fifo"_s) {
+        // Nothing went into it: a reader that opens it now finds it empty.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        char byte = 0;
+        QCOMPARE(::read(fd, &byte, 1), ssize_t(0));
+        ::close(fd);
+    }
+}
+
+void CallListTest::isUnreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("missing") << u"missing"_s << false;
+    QTest::newRow("a regular file") << u"file"_s << false;
+    QTest::newRow("a directory: appending says so") << u"directory"_s << false;
+    QTest::newRow("a FIFO") << u"fifo"_s << true;
+    QTest::newRow("a symlink loop") << u"loop"_s << true;
+}
+
+void CallListTest::isUnreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, unreadable);
+    const QString file = path(CallList::fileName);
+    if (kind == u"file"_s)
+        put("x");
+    else if (kind == u"directory"_s)
+        QVERIFY(QDir(dir_->path()).mkdir(CallList::fileName));
+    else if (kind == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == u"loop"_s)
+        QVERIFY(QFile::link(file, file));
+    QCOMPARE(csv::isUnreadable(file), unreadable);
 }
 
 void CallListTest::writeFailingHalfWayLeavesTheOldRows()
@@ -533,6 +753,8 @@ void CallListTest::spreadsheetParserReadsTheValues()
     const QList<CallRecord> records = {
         callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26),
         abroad(u"2026-12-24 09:00:00"_s, u"Côte d'Ivoire; \"Elfenbeinküste\""_s, u"00225"_s),
+        toEntry(callAt(u"2026-12-30 09:00:00"_s, 30, 1, 90), u"Jürgen \"Jo\"; Größ"_s,
+                u"0761\r\n55"_s),
         callAt(u"2026-12-31 23:59:59"_s, 3600, 4, 12),
     };
     for (const CallRecord &record : records)
@@ -548,7 +770,7 @@ void CallListTest::spreadsheetParserReadsTheValues()
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QStringList &fields = rows->at(i + 1);
         const CallRecord &record = records.at(i);
-        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields.size(), 11);
         QCOMPARE(QDateTime::fromString(fields.at(0), u"yyyy-MM-dd HH:mm:ss"), record.beginn);
         QCOMPARE(QDateTime::fromString(fields.at(1), u"yyyy-MM-dd HH:mm:ss"), record.ende);
         QCOMPARE(fields.at(2).toLongLong(), record.dauerS);
@@ -559,6 +781,8 @@ void CallListTest::spreadsheetParserReadsTheValues()
         QCOMPARE(fields.at(7).toInt(), record.sekundenJeEinheit);
         QCOMPARE(QLocale(QLocale::German).toDouble(fields.at(8)),
                  std::round(record.kostenDm * 100) / 100);
+        QCOMPARE(fields.at(9), record.name);
+        QCOMPARE(fields.at(10), record.nummer);
     }
 }
 

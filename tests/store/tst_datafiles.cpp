@@ -103,10 +103,13 @@ private slots:
     void readingOrder();
     void damagedCountTakesTheCountFromTheNames_data();
     void damagedCountTakesTheCountFromTheNames();
+    void damagedCountKeepsTheBookFilesAtExit_data();
     void damagedCountKeepsTheBookFilesAtExit();
     void missingFilesGiveDefaults();
     void emptyFilesGiveDefaults();
     void notebookEndingInsideQuotedValue();
+    void notebookIsReadWhole_data();
+    void notebookIsReadWhole();
     void garbageLoadsSoundlyAndSurvivesSaving();
 
     void saveCreatesMissingDirectory();
@@ -288,14 +291,16 @@ void DataFilesTest::stateFile_data()
         << QByteArray("4\r\n\"3\"\r\n12.36\r\n77\r\n\"x\"\r\n") << 4 << u"3"_s << 12.36;
     QTest::newRow("an empty first line is an empty phone book")
         << QByteArray("\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
-    QTest::newRow("a negative count is an empty phone book")
+    QTest::newRow("a negative count without names is an empty phone book")
         << QByteArray("-7\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
     QTest::newRow("a count that is no number is an empty phone book")
         << QByteArray("viele\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
-    QTest::newRow("a count above 500 is 500")
-        << QByteArray("501\r\n\"3\"\r\n1.2\r\n") << 500 << u"3"_s << 1.2;
-    QTest::newRow("a huge count is 500")
-        << QByteArray("99999999999999999999\r\n\"3\"\r\n1.2\r\n") << 500 << u"3"_s << 1.2;
+    QTest::newRow("a count above 500 without names is an empty phone book")
+        << QByteArray("501\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
+    QTest::newRow("a huge count without names is an empty phone book")
+        << QByteArray("99999999999999999999\r\n\"3\"\r\n1.2\r\n") << -1 << u"3"_s << 1.2;
+    QTest::newRow("500 is the last index")
+        << QByteArray("500\r\n\"3\"\r\n1.2\r\n") << 500 << u"3"_s << 1.2;
     QTest::newRow("a total that is no number is 0")
         << QByteArray("1\r\n\"3\"\r\nzwölf\r\n") << 1 << u"3"_s << 0.0;
     QTest::newRow("a negative total is 0")
@@ -363,9 +368,12 @@ void DataFilesTest::readingOrder_data()
     const QStringList noNumbers{DataFiles::notizen, DataFiles::teldat, DataFiles::telbucha};
     QTest::newRow("with entries, all four files in order")
         << QByteArray("0\r\n\"1\"\r\n0\r\n") << names << DataFiles::fileNames();
-    QTest::newRow("with buchletzt -1 the book files are not read")
-        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << names
-        << QStringList{DataFiles::notizen, DataFiles::teldat};
+    QTest::newRow("with buchletzt -1 the names give the count")
+        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << names << DataFiles::fileNames();
+    QTest::newRow("with buchletzt -1 and no names the numbers are not read")
+        << QByteArray("-1\r\n\"1\"\r\n0\r\n") << QByteArray() << noNumbers;
+    QTest::newRow("with a count above 500 the names give the count")
+        << QByteArray("501\r\n\"1\"\r\n0\r\n") << names << DataFiles::fileNames();
     QTest::newRow("without a state file the names give the count")
         << QByteArray() << names << DataFiles::fileNames();
     QTest::newRow("without a state file and without names the numbers are not read")
@@ -413,6 +421,15 @@ void DataFilesTest::damagedCountTakesTheCountFromTheNames_data()
         << threeNumbers;
     QTest::newRow("no state file")
         << std::optional<QByteArray>() << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("a count of -1") << std::optional(QByteArray("-1\r\n\"3\"\r\n1.2\r\n")) << names
+                                   << numbers << annaBert << threeNumbers;
+    QTest::newRow("a negative count") << std::optional(QByteArray("-7\r\n\"3\"\r\n1.2\r\n"))
+                                      << names << numbers << annaBert << threeNumbers;
+    QTest::newRow("a count beyond the capacity")
+        << std::optional(QByteArray("501\r\n\"3\"\r\n1.2\r\n")) << names << numbers << annaBert
+        << threeNumbers;
+    QTest::newRow("a huge count") << std::optional(QByteArray("99999999999\r\n\"3\"\r\n1.2\r\n"))
+                                  << names << numbers << annaBert << threeNumbers;
     QTest::newRow("fewer numbers than names: the rest are empty")
         << std::optional(QByteArray()) << names << QByteArray("\"0301\"\r\n") << annaBert
         << QStringList{u"0301"_s, QString(), QString()};
@@ -454,10 +471,20 @@ void DataFilesTest::damagedCountTakesTheCountFromTheNames()
     QCOMPARE(data.buchnummern, buchnummern);
 }
 
+void DataFilesTest::damagedCountKeepsTheBookFilesAtExit_data()
+{
+    QTest::addColumn<QByteArray>("teldat");
+    QTest::newRow("an empty state file") << QByteArray();
+    QTest::newRow("a count of -1") << QByteArray("-1\r\n\"\"\r\n0\r\n");
+    QTest::newRow("a negative count") << QByteArray("-3\r\n\"\"\r\n0\r\n");
+    QTest::newRow("a count beyond the capacity") << QByteArray("501\r\n\"\"\r\n0\r\n");
+}
+
 void DataFilesTest::damagedCountKeepsTheBookFilesAtExit()
 {
+    QFETCH(QByteArray, teldat);
     put(DataFiles::notizen, oldNotizen);
-    put(DataFiles::teldat, QByteArray());
+    put(DataFiles::teldat, teldat);
     put(DataFiles::telbucha, oldTelbucha);
     put(DataFiles::telbuchb, oldTelbuchb);
 
@@ -486,6 +513,35 @@ void DataFilesTest::notebookEndingInsideQuotedValue()
 {
     put(DataFiles::notizen, "\"Notizbuch\r\n\r\n06.03.96 10:15");
     QCOMPARE(files().load().notiztext, u"Notizbuch\r\n\r\n06.03.96 10:15"_s);
+}
+
+void DataFilesTest::notebookIsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("notizen");
+    QTest::addColumn<QString>("notiztext");
+    QTest::newRow("plain text with commas")
+        << QByteArray("Notizbuch\r\nAnruf bei Meyer, 3 Uhr, Rechnung\r\n")
+        << u"Notizbuch\r\nAnruf bei Meyer, 3 Uhr, Rechnung"_s;
+    QTest::newRow("an older file with a bare quote inside")
+        << QByteArray("\"Notizbuch\r\nFirma \"Meyer\" angerufen, M\xfcller\r\n\"\r\n")
+        << u"Notizbuch\r\nFirma \"Meyer\" angerufen, Müller\r\n"_s;
+    QTest::newRow("as this program writes it")
+        << QByteArray("\"Notizbuch\r\n\"\"Meyer\"\", 3 Uhr\r\n\"\r\n")
+        << u"Notizbuch\r\n\"Meyer\", 3 Uhr\r\n"_s;
+}
+
+void DataFilesTest::notebookIsReadWhole()
+{
+    QFETCH(QByteArray, notizen);
+    QFETCH(QString, notiztext);
+    put(DataFiles::notizen, notizen);
+
+    DataFiles dataFiles = files();
+    const StoredData data = dataFiles.load();
+    QCOMPARE(data.notiztext, notiztext);
+    // Saved in the program's own form, it reads back the same.
+    QVERIFY(dataFiles.save(data).isEmpty());
+    QCOMPARE(files().load().notiztext, notiztext);
 }
 
 void DataFilesTest::garbageLoadsSoundlyAndSurvivesSaving()

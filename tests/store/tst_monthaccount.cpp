@@ -134,10 +134,11 @@ void MonthAccountTest::closedMonth_data()
     QTest::newRow("January, seen on New Year's Eve")
         << u"1"_s << QDate(2026, 12, 31) << u"2026-01"_s;
     QTest::newRow("empty is no month") << QString() << QDate(2027, 1, 1) << QString();
-    QTest::newRow("a leading zero is no month") << u"03"_s << QDate(2027, 5, 1) << QString();
-    QTest::newRow("13 is no month") << u"13"_s << QDate(2027, 5, 1) << QString();
-    QTest::newRow("0 is no month") << u"0"_s << QDate(2027, 5, 1) << QString();
-    QTest::newRow("blanks are no month") << u" 4"_s << QDate(2027, 5, 1) << QString();
+    // No month number: the total is closed under the text as it stood.
+    QTest::newRow("a leading zero, kept as it stood") << u"03"_s << QDate(2027, 5, 1) << u"03"_s;
+    QTest::newRow("13, kept as it stood") << u"13"_s << QDate(2027, 5, 1) << u"13"_s;
+    QTest::newRow("0, kept as it stood") << u"0"_s << QDate(2027, 5, 1) << u"0"_s;
+    QTest::newRow("blanks, kept as they stood") << u" 4"_s << QDate(2027, 5, 1) << u" 4"_s;
 }
 
 void MonthAccountTest::closedMonth()
@@ -156,7 +157,8 @@ void MonthAccountTest::closingMonth_data()
     QTest::addColumn<QString>("monat");
     QTest::addColumn<double>("monatgeb");
     QTest::addColumn<QDate>("today");
-    QTest::addColumn<QString>("closed"); // empty: nothing is closed
+    QTest::addColumn<QString>(
+        "closed"); // the Monat of the row; whether there is one, the check says
 
     QTest::newRow("December closes in January, in the year before")
         << u"12"_s << 4.8 << QDate(2027, 1, 1) << u"2026-12"_s;
@@ -172,8 +174,17 @@ void MonthAccountTest::closingMonth_data()
         << u"3"_s << 4.8 << QDate(1997, 3, 1) << QString();
     QTest::newRow("the first start closes nothing")
         << QString() << 0.0 << QDate(1996, 3, 6) << QString();
-    QTest::newRow("a damaged month closes nothing")
-        << u"x"_s << 4.8 << QDate(1996, 3, 6) << QString();
+    QTest::newRow("13 closes under its text") << u"13"_s << 4.8 << QDate(1996, 3, 6) << u"13"_s;
+    QTest::newRow("a month name closes under its text")
+        << u"Dez"_s << 4.8 << QDate(1996, 3, 6) << u"Dez"_s;
+    QTest::newRow("a leading zero closes under its text")
+        << u"03"_s << 4.8 << QDate(1996, 4, 6) << u"03"_s;
+    QTest::newRow("a leading zero of today's month too")
+        << u"03"_s << 4.8 << QDate(1996, 3, 6) << u"03"_s;
+    QTest::newRow("a damaged month without charges closes too")
+        << u"x"_s << 0.0 << QDate(1996, 3, 6) << u"x"_s;
+    QTest::newRow("an empty month with charges closes under the empty text")
+        << QString() << 2.4 << QDate(1996, 3, 6) << QString();
 }
 
 void MonthAccountTest::closingMonth()
@@ -185,11 +196,21 @@ void MonthAccountTest::closingMonth()
 
     const std::optional<ClosedMonth> closing = store::closingMonth(monat, monatgeb, today);
 
-    QCOMPARE(closing.has_value(), !closed.isEmpty());
+    // The check clears a total exactly when a month is closed with it.
+    QString checked = monat;
+    double left = monatgeb;
+    store::monthCheck(checked, left, today);
+    const bool cleared = monat != checked;
+    QCOMPARE(closing.has_value(), cleared && (!monat.isEmpty() || monatgeb != 0.0));
     if (closing) {
         QCOMPARE(closing->monat(), closed);
         QCOMPARE(closing->monatgeb, monatgeb);
-        QCOMPARE(QDate(closing->year, closing->month, 1).toString(u"yyyy-MM"), closed);
+        if (closing->month != 0) {
+            QCOMPARE(QDate(closing->year, closing->month, 1).toString(u"yyyy-MM"), closed);
+        } else {
+            QCOMPARE(closing->stored, monat);
+            QCOMPARE(closing->year, 0);
+        }
     }
 }
 

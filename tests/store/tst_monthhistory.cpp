@@ -3,6 +3,7 @@
 #include "store/monthaccount.h"
 #include "store/monthhistory.h"
 
+#include "childprocess.h"
 #include "pythoncsv.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 using account::MonthBar;
@@ -75,6 +79,9 @@ private slots:
     void monthChangeAfterAPause();
     void sameMonthAYearLaterAppendsNothing();
     void readSkipsDamagedRows();
+    void aTotalOfNoMonthIsKeptUnderItsText_data();
+    void aTotalOfNoMonthIsKeptUnderItsText();
+    void aFifoInPlaceIsLeftAlone();
     void spreadsheetParserReadsTheValues();
 
     void chartWithoutHistoryIsTheCurrentMonthAlone();
@@ -207,6 +214,64 @@ void MonthHistoryTest::readSkipsDamagedRows()
     // The cut last row is closed off before the next one.
     QVERIFY(!history().append({2027, 1, 0.6, 2}));
     QCOMPARE(history().read().last(), (MonthTotal{2027, 1, 0.6, 2}));
+}
+
+void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText_data()
+{
+    QTest::addColumn<QString>("monat");
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("13") << u"13"_s << QByteArray("13;2,40;\r\n");
+    QTest::newRow("Dez") << u"Dez"_s << QByteArray("Dez;2,40;\r\n");
+    QTest::newRow("a leading zero") << u"03"_s << QByteArray("03;2,40;\r\n");
+    QTest::newRow("empty") << QString() << QByteArray(";2,40;\r\n");
+    QTest::newRow("a semicolon in it") << u"1;2"_s << QByteArray("\"1;2\";2,40;\r\n");
+}
+
+void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText()
+{
+    QFETCH(QString, monat);
+    QFETCH(QByteArray, row);
+    QVERIFY(!history().append({2026, 11, 1.2, 3}));
+    QVERIFY(!calls().append(callAt(u"2026-12-01 10:00:00"_s)));
+    double monatgeb = 2.4;
+
+    tick(monat, monatgeb, QDate(2026, 12, 6));
+
+    QCOMPARE(monatgeb, 0.0);
+    QCOMPARE(monat, u"12"_s);
+    QVERIFY(bytes().endsWith(QByteArray(QByteArray("2026-11;1,20;3\r\n") + row)));
+    // Kept for the reader of the file; no month of the history or the chart takes it.
+    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 11, 1.2, 3}}));
+    QCOMPARE(chartMonths(history().read(), 0.12, QDate(2026, 12, 6)),
+             (QList<MonthBar>{{2026, 11, 1.2, false}, {2026, 12, 0.12, true}}));
+    // Only once.
+    tick(monat, monatgeb, QDate(2026, 12, 6));
+    QCOMPARE(bytes().count(row), 1);
+}
+
+void MonthHistoryTest::aFifoInPlaceIsLeftAlone()
+{
+    const QString file = path(MonthHistory::fileName);
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QString directory = dir_->path();
+    QString why;
+    // In a child with a deadline: a read that waits for the FIFO's other end fails, not hangs.
+    const auto outcome = bytesFromChild(
+        [&]() -> QByteArray {
+            ::alarm(10);
+            const MonthHistory months(directory);
+            const qsizetype rows = months.read().size();
+            const auto failure = months.close({2026, 11, 1.2}, CallList(directory));
+            return QByteArray::number(rows) + '|' +
+                   (failure ? failure->fileName.toUtf8() : QByteArray("no failure")) + '|' +
+                   (csv::isUnreadable(file) ? "unreadable" : "readable");
+        },
+        why);
+    QVERIFY2(outcome, qPrintable(why));
+    QCOMPARE(*outcome, "0|" + MonthHistory::fileName.toUtf8() + "|unreadable");
+    struct stat status = {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 void MonthHistoryTest::spreadsheetParserReadsTheValues()

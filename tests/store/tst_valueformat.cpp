@@ -20,6 +20,10 @@ private slots:
     void everyByteSurvivesDecodeAndEncode();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
+    void wholeValue_data();
+    void wholeValue();
+    void writtenTextReadsBackWhole_data();
+    void writtenTextReadsBackWhole();
     void formatNumber_data();
     void formatNumber();
     void sumsOfUnitsReadBackToTheCent();
@@ -143,6 +147,65 @@ void ValueFormatTest::writtenTextReadsBack()
     QCOMPARE(reader.next(), text);
     QCOMPARE(reader.next(), u"danach"_s);
     QVERIFY(reader.atEnd());
+}
+
+void ValueFormatTest::wholeValue_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("as written: in quotes, then CR LF")
+        << u"\"Notizbuch\r\n\r\n\"\r\n"_s << u"Notizbuch\r\n\r\n"_s;
+    QTest::newRow("doubled quotes are one")
+        << u"\"er sagte \"\"ja\"\"\"\r\n"_s << u"er sagte \"ja\""_s;
+    QTest::newRow("an older file with a bare quote inside")
+        << u"\"Firma \"Meyer\" angerufen\"\r\n"_s << u"Firma \"Meyer\" angerufen"_s;
+    QTest::newRow("a bare quote and a comma behind it")
+        << u"\"Notizbuch\r\nFirma \"Meyer\", 3 Uhr\r\nZeile\"\r\n"_s
+        << u"Notizbuch\r\nFirma \"Meyer\", 3 Uhr\r\nZeile"_s;
+    QTest::newRow("plain text with commas is kept whole")
+        << u"Anruf bei Meyer, 3 Uhr, wegen Rechnung\r\nzweite Zeile, auch\r\n"_s
+        << u"Anruf bei Meyer, 3 Uhr, wegen Rechnung\r\nzweite Zeile, auch"_s;
+    QTest::newRow("plain text with a quote inside")
+        << u"Firma \"Meyer\" angerufen\n"_s << u"Firma \"Meyer\" angerufen"_s;
+    QTest::newRow("plain text without a last line end") << u"a, b"_s << u"a, b"_s;
+    QTest::newRow("spaces before plain text stay")
+        << u"  eingerückt, ja"_s << u"  eingerückt, ja"_s;
+    QTest::newRow("spaces before the opening quote are skipped") << u"  \"x\"\r\n"_s << u"x"_s;
+    QTest::newRow("white space behind the closing quote") << u"\"x, y\"  \r\n\r\n"_s << u"x, y"_s;
+    QTest::newRow("a file ending inside the value keeps all of it")
+        << u"\"Notizbuch\r\n06.03.96 10:15\r\n"_s << u"Notizbuch\r\n06.03.96 10:15\r\n"_s;
+    QTest::newRow("text behind the last quote: the value runs to the end")
+        << u"\"a\" b\r\n"_s << u"a\" b\r\n"_s;
+    QTest::newRow("an empty value") << u"\"\"\r\n"_s << QString();
+    QTest::newRow("a lone quote") << u"\""_s << QString();
+    QTest::newRow("an empty line") << u"\r\n"_s << QString();
+    QTest::newRow("a line feed alone ends the value") << u"\"a\"\n"_s << u"a"_s;
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void ValueFormatTest::wholeValue()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, value);
+    QCOMPARE(store::wholeValue(file), value);
+}
+
+void ValueFormatTest::writtenTextReadsBackWhole_data()
+{
+    writtenTextReadsBack_data();
+    QTest::newRow("a quote at the end") << u"ende\""_s;
+    QTest::newRow("a quote and spaces at the end") << u"ende\" \r\n"_s;
+    QTest::newRow("only quotes") << u"\"\"\""_s;
+}
+
+void ValueFormatTest::writtenTextReadsBackWhole()
+{
+    QFETCH(QString, text);
+
+    ValueWriter writer;
+    writer.writeText(text);
+    QCOMPARE(store::wholeValue(decode1252(writer.bytes())), text);
 }
 
 void ValueFormatTest::formatNumber_data()
