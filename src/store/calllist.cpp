@@ -1,8 +1,10 @@
 #include "store/calllist.h"
 
 #include "store/csvfile.h"
+#include "store/timetext.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -37,8 +39,8 @@ std::optional<CallRecord> recordOf(const QStringList &fields)
     if (fields.size() != columnCount)
         return std::nullopt;
     CallRecord record;
-    record.beginn = QDateTime::fromString(fields.at(0), timeFormat);
-    record.ende = QDateTime::fromString(fields.at(1), timeFormat);
+    record.beginn = parseTime(fields.at(0));
+    record.ende = parseTime(fields.at(1));
     const auto dauer = toWhole(fields.at(2));
     record.zone = zoneNumber(fields.at(3));
     record.land = fields.at(4);
