@@ -63,7 +63,12 @@ Scan scan(QStringView text)
         const QChar c = text.at(i);
         if (state == State::quoted) {
             if (c != quote) {
-                value += c;
+                // The run up to the next quote in one go.
+                qsizetype end = text.indexOf(quote, i);
+                if (end < 0)
+                    end = text.size();
+                value += text.sliced(i, end - i);
+                i = end - 1;
             } else if (i + 1 < text.size() && text.at(i + 1) == quote) {
                 value += c;
                 ++i;
@@ -86,8 +91,14 @@ Scan scan(QStringView text)
         } else if (c == quote && state == State::fieldStart) {
             state = State::quoted;
         } else {
-            // Anything behind a closing quote is kept, as spreadsheets do.
-            value += c;
+            // Anything behind a closing quote is kept, as spreadsheets do. The run up to the next
+            // separator or line end in one go: a quote inside it is kept as it is.
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end) != separator && text.at(end) != cr &&
+                   text.at(end) != lf)
+                ++end;
+            value += text.sliced(i, end - i);
+            i = end - 1;
             state = State::unquoted;
         }
     }
