@@ -98,10 +98,13 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     setObjectName(QStringLiteral("gespraechsuebersicht"));
     setWindowTitle(QStringLiteral("Gesprächsübersicht"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The month first: the view then sorts and lays out its calls, not those of every month.
+    const account::Month current = account::Month::of(running_().today);
+    filter_->setMonth(current);
     filter_->setSourceModel(model_);
     buildUi();
     refreshMonths();
-    chooseMonth(account::Month::of(running_().today));
+    chooseMonth(current);
     table_->sortByColumn(CallTableModel::datum, Qt::AscendingOrder);
 }
 
