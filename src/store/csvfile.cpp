@@ -148,6 +148,40 @@ QByteArray readAll(int fd, qint64 size)
     return bytes;
 }
 
+} // namespace
+
+QString field(const QString &value)
+{
+    const bool needsQuotes = value.contains(separator) || value.contains(quote) ||
+                             value.contains(cr) || value.contains(lf);
+    if (!needsQuotes)
+        return value;
+    QString quoted = value;
+    quoted.replace(QChar(quote), QStringLiteral("\"\""));
+    return QChar(quote) + quoted + QChar(quote);
+}
+
+QString row(const QStringList &fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += separator;
+        line += field(fields.at(i));
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+QString amount(double dm)
+{
+    // The same rounding as the amounts shown and logged: QString::number with two decimals.
+    QString text = QString::number(dm, 'f', 2);
+    text.replace(u'.', u',');
+    return text;
+}
+
+namespace {
+
 // The plain form of an amount, "0,36", "-12.5" or "3", with at most 15 digits; nullopt for any
 // other text. Such a number and a power of ten up to 10^15 are exact doubles, so the one division
 // rounds as the general parser does, and a list of ten years is read without it.
@@ -180,36 +214,6 @@ std::optional<double> plainAmount(QStringView text)
 }
 
 } // namespace
-
-QString field(const QString &value)
-{
-    const bool needsQuotes = value.contains(separator) || value.contains(quote) ||
-                             value.contains(cr) || value.contains(lf);
-    if (!needsQuotes)
-        return value;
-    QString quoted = value;
-    quoted.replace(QChar(quote), QStringLiteral("\"\""));
-    return QChar(quote) + quoted + QChar(quote);
-}
-
-QString row(const QStringList &fields)
-{
-    QString line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += separator;
-        line += field(fields.at(i));
-    }
-    return line + QStringLiteral("\r\n");
-}
-
-QString amount(double dm)
-{
-    // The same rounding as the amounts shown and logged: QString::number with two decimals.
-    QString text = QString::number(dm, 'f', 2);
-    text.replace(u'.', u',');
-    return text;
-}
 
 std::optional<double> toAmount(const QString &text)
 {
