@@ -87,20 +87,24 @@ void SystemStatementDialogs::inform(QWidget *parent, const QString &text)
     QMessageBox::warning(parent, QStringLiteral("Gesprächsübersicht"), text);
 }
 
-CallOverview::CallOverview(const QList<store::CallRecord> &calls,
-                           const QList<store::MonthTotal> &closed, Running running, QWidget *parent)
+CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::MonthTotal> &closed,
+                           Running running, QWidget *parent)
     : QWidget(parent, Qt::Window), running_(std::move(running)), closed_(closed),
-      dialogs_(std::make_unique<SystemStatementDialogs>()), model_(new CallTableModel(calls, this)),
-      filter_(new MonthFilter(this)), sumsModel_(new QStandardItemModel(this))
+      dialogs_(std::make_unique<SystemStatementDialogs>()),
+      model_(new CallTableModel(std::move(calls), this)), filter_(new MonthFilter(this)),
+      sumsModel_(new QStandardItemModel(this))
 {
     installMonthBarsAccessibility();
     setObjectName(QStringLiteral("gespraechsuebersicht"));
     setWindowTitle(QStringLiteral("Gesprächsübersicht"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The month first: the view then sorts and lays out its calls, not those of every month.
+    const account::Month current = account::Month::of(running_().today);
+    filter_->setMonth(current);
     filter_->setSourceModel(model_);
     buildUi();
     refreshMonths();
-    chooseMonth(account::Month::of(running_().today));
+    chooseMonth(current);
     table_->sortByColumn(CallTableModel::datum, Qt::AscendingOrder);
 }
 

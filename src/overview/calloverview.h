@@ -63,7 +63,7 @@ class CallOverview : public QWidget
 public:
     using Running = std::function<RunningMonth()>;
 
-    CallOverview(const QList<store::CallRecord> &calls, const QList<store::MonthTotal> &closed,
+    CallOverview(QList<store::CallRecord> calls, const QList<store::MonthTotal> &closed,
                  Running running, QWidget *parent = nullptr);
     ~CallOverview() override;
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace overview {
 
@@ -49,16 +51,17 @@ QString rowSentence(const store::CallRecord &call)
     return parts.join(QStringLiteral(", "));
 }
 
-CallTableModel::CallTableModel(const QList<store::CallRecord> &calls, QObject *parent)
-    : QAbstractTableModel(parent)
+CallTableModel::CallTableModel(QList<store::CallRecord> calls, QObject *parent)
+    : QAbstractTableModel(parent), calls_(std::move(calls))
 {
-    calls_.reserve(calls.size());
-    for (const store::CallRecord &call : calls) {
-        if (account::isDamaged(call))
-            damaged_.append(call);
-        else
-            calls_.append(call);
-    }
+    if (std::none_of(calls_.cbegin(), calls_.cend(), account::isDamaged))
+        return;
+    // The damaged rows go aside; the others keep their order.
+    const auto damaged = std::stable_partition(
+        calls_.begin(), calls_.end(), [](const auto &call) { return !account::isDamaged(call); });
+    damaged_ = QList<store::CallRecord>(std::make_move_iterator(damaged),
+                                        std::make_move_iterator(calls_.end()));
+    calls_.erase(damaged, calls_.end());
 }
 
 int CallTableModel::rowCount(const QModelIndex &parent) const

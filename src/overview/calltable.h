@@ -43,7 +43,8 @@ public:
     // What the columns sort by: the start, the length, the amount as numbers.
     static constexpr int sortRole = Qt::UserRole;
 
-    explicit CallTableModel(const QList<store::CallRecord> &calls, QObject *parent = nullptr);
+    // Takes the rows over: ten years of calls are held once.
+    explicit CallTableModel(QList<store::CallRecord> calls, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -3,58 +3,289 @@
 #include "overview/calltable.h"
 #include "ui/fonts.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace overview {
 
 namespace {
-
-QString cell(const QString &text, bool right = false, const QString &tag = QStringLiteral("td"))
-{
-    return u'<' + tag + (right ? QStringLiteral(" align=\"right\"") : QString()) + u'>' +
-           text.toHtmlEscaped() + QStringLiteral("</") + tag + u'>';
-}
-
-bool rightAligned(int column)
-{
-    return column == CallTableModel::dauer || column == CallTableModel::einheiten ||
-           column == CallTableModel::kosten;
-}
-
-const QString tableStart =
-    QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
-                   "style=\"border-collapse: collapse; border-color: black;\">");
-
-// A table of sums: a title column, then the figures.
-QString sumsTable(const QString &firstTitle, const QList<std::pair<QString, account::Sum>> &rows)
-{
-    QString html =
-        tableStart + QStringLiteral("<thead><tr>") + cell(firstTitle, false, QStringLiteral("th"));
-    for (const QString &title : sumTitles())
-        html += cell(title, true, QStringLiteral("th"));
-    html += QStringLiteral("</tr></thead>");
-    for (const auto &[title, sum] : rows) {
-        html += QStringLiteral("<tr>") + cell(title);
-        for (const QString &text : sumTexts(sum))
-            html += cell(text, true);
-        html += QStringLiteral("</tr>");
-    }
-    return html + QStringLiteral("</table>");
-}
 
 QFont statementFont(qreal points, bool bold = false)
 {
     QFont font = ui::font(ui::FontSize::small, bold ? ui::Weight::bold : ui::Weight::regular);
     font.setPointSizeF(points);
     return font;
+}
+
+// A table as it stands on the page: a head repeated on each page it runs over, then its rows.
+struct Table
+{
+    QStringList head;
+    QList<QStringList> rows;
+    QList<bool> right;    // the columns set flush right
+    int flexible = 0;     // the column that takes the width left over, or gives it up
+    QList<qreal> widths;  // of the columns, padding included
+    QList<qreal> heights; // of the head (first) and each row
+};
+
+// Either a paragraph or a table; a heading keeps with what follows it.
+struct Block
+{
+    QString text;
+    QFont font;
+    qreal spaceBefore = 0.0;
+    bool keepWithNext = false;
+    std::optional<Table> table;
+};
+
+// Lays the statement out on the device's pages with a painter of its own, cell by cell: a text
+// document would lay out every cell of a long month several times over.
+class Sheet
+{
+public:
+    Sheet(QPagedPaintDevice *device, QList<Block> blocks);
+
+    // Runs over the pages, painting them when painter is given; returns their number.
+    int run(QPainter *painter, int pages);
+
+private:
+    qreal points(qreal pt) const { return pt * device_->logicalDpiY() / 72.0; }
+    void measure(Table &table) const;
+    qreal paragraphHeight(const Block &block) const;
+    qreal leadHeight(const Block &block) const;
+    void drawRow(QPainter *painter, const Table &table, int row, qreal y);
+
+    // Starts a new page when height does not fit below y.
+    void makeRoom(qreal height);
+    void endPage();
+
+    QPagedPaintDevice *device_;
+    QList<Block> blocks_;
+    QFont body_;
+    QFont head_;
+    QFont foot_;
+    qreal pad_;
+    qreal pageWidth_;
+    qreal bodyHeight_;
+    qreal footHeight_;
+    QPen rule_;
+
+    // The state of a run.
+    QPainter *painter_ = nullptr;
+    int page_ = 0;
+    int pages_ = 0;
+    qreal y_ = 0.0;
+    QList<QLineF> lines_;
+};
+
+Sheet::Sheet(QPagedPaintDevice *device, QList<Block> blocks)
+    : device_(device), blocks_(std::move(blocks)), body_(statementFont(9)),
+      head_(statementFont(9, true)), foot_(statementFont(8))
+{
+    pad_ = points(2.5);
+    pageWidth_ = device_->width();
+    footHeight_ = QFontMetricsF(foot_, device_).height() * 2;
+    bodyHeight_ = device_->height() - footHeight_;
+    rule_ = QPen(Qt::black, points(0.5));
+    for (Block &block : blocks_)
+        if (block.table)
+            measure(*block.table);
+}
+
+void Sheet::measure(Table &table) const
+{
+    const QFontMetricsF bodyMetrics(body_, device_);
+    const QFontMetricsF headMetrics(head_, device_);
+    const qsizetype columns = table.head.size();
+    table.widths.fill(0.0, columns);
+    for (qsizetype c = 0; c < columns; ++c)
+        table.widths[c] = headMetrics.horizontalAdvance(table.head.at(c));
+    for (const QStringList &row : table.rows)
+        for (qsizetype c = 0; c < columns; ++c)
+            table.widths[c] = std::max(table.widths[c], bodyMetrics.horizontalAdvance(row.at(c)));
+    qreal total = 0.0;
+    for (qreal &width : table.widths) {
+        width += 2 * pad_;
+        total += width;
+    }
+    // The table runs across the page; too wide, its flexible column wraps.
+    table.widths[table.flexible] =
+        std::max(table.widths[table.flexible] + pageWidth_ - total, 4 * pad_);
+
+    const auto height = [&](const QStringList &cells, const QFontMetricsF &metrics) {
+        qreal tallest = metrics.height();
+        const qreal inner = table.widths[table.flexible] - 2 * pad_;
+        const QString &text = cells.at(table.flexible);
+        if (metrics.horizontalAdvance(text) > inner)
+            tallest = std::max(
+                tallest,
+                metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, text).height());
+        return tallest + 2 * pad_;
+    };
+    table.heights.clear();
+    table.heights.reserve(table.rows.size() + 1);
+    table.heights.append(height(table.head, headMetrics));
+    for (const QStringList &row : table.rows)
+        table.heights.append(height(row, bodyMetrics));
+}
+
+qreal Sheet::paragraphHeight(const Block &block) const
+{
+    return QFontMetricsF(block.font, device_)
+        .boundingRect(QRectF(0, 0, pageWidth_, 1e6), Qt::TextWordWrap, block.text)
+        .height();
+}
+
+// What must stand together at the top of a block: a paragraph, or a table's head and first row.
+qreal Sheet::leadHeight(const Block &block) const
+{
+    if (!block.table)
+        return block.spaceBefore + paragraphHeight(block);
+    const Table &table = *block.table;
+    return table.heights.at(0) + (table.rows.isEmpty() ? 0.0 : table.heights.at(1));
+}
+
+void Sheet::endPage()
+{
+    if (!painter_)
+        return;
+    painter_->setPen(rule_);
+    painter_->drawLines(lines_);
+    lines_.clear();
+    painter_->setFont(foot_);
+    painter_->setPen(Qt::black);
+    painter_->drawText(QRectF(0, bodyHeight_, pageWidth_, footHeight_),
+                       Qt::AlignHCenter | Qt::AlignBottom,
+                       QStringLiteral("Seite %1 von %2").arg(page_ + 1).arg(pages_));
+}
+
+void Sheet::makeRoom(qreal height)
+{
+    if (y_ == 0.0 || y_ + height <= bodyHeight_)
+        return;
+    endPage();
+    if (painter_)
+        device_->newPage();
+    ++page_;
+    y_ = 0.0;
+}
+
+void Sheet::drawRow(QPainter *painter, const Table &table, int row, qreal y)
+{
+    const bool head = row < 0;
+    const QStringList &cells = head ? table.head : table.rows.at(row);
+    const qreal height = table.heights.at(row + 1);
+    const QFont &font = head ? head_ : body_;
+    painter->setFont(font);
+    const QFontMetricsF metrics(font, device_);
+    qreal x = 0.0;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const qreal width = table.widths.at(c);
+        const QString &text = cells.at(c);
+        if (!text.isEmpty()) {
+            const QRectF inner(x + pad_, y + pad_, width - 2 * pad_, height - 2 * pad_);
+            if (c == table.flexible && height > metrics.height() + 2 * pad_ + 0.5) {
+                painter->drawText(inner, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+            } else {
+                const qreal left = table.right.at(c)
+                                       ? inner.right() - metrics.horizontalAdvance(text)
+                                       : inner.left();
+                painter->drawText(QPointF(left, inner.top() + metrics.ascent()), text);
+            }
+        }
+        lines_.append(QLineF(x, y, x, y + height));
+        x += width;
+    }
+    lines_.append(QLineF(x, y, x, y + height));
+    lines_.append(QLineF(0, y, x, y));
+    lines_.append(QLineF(0, y + height, x, y + height));
+}
+
+int Sheet::run(QPainter *painter, int pages)
+{
+    painter_ = painter;
+    pages_ = pages;
+    page_ = 0;
+    y_ = 0.0;
+    if (painter_)
+        painter_->setPen(Qt::black);
+    for (qsizetype b = 0; b < blocks_.size(); ++b) {
+        const Block &block = blocks_.at(b);
+        qreal lead = leadHeight(block);
+        if (block.keepWithNext && b + 1 < blocks_.size())
+            lead += leadHeight(blocks_.at(b + 1));
+        makeRoom(lead);
+        if (!block.table) {
+            if (y_ > 0.0)
+                y_ += block.spaceBefore;
+            const qreal height = paragraphHeight(block);
+            if (painter_) {
+                painter_->setFont(block.font);
+                painter_->drawText(QRectF(0, y_, pageWidth_, height),
+                                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, block.text);
+            }
+            y_ += height;
+            continue;
+        }
+        const Table &table = *block.table;
+        const auto head = [&] {
+            if (painter_)
+                drawRow(painter_, table, -1, y_);
+            y_ += table.heights.at(0);
+        };
+        head();
+        for (int row = 0; row < table.rows.size(); ++row) {
+            const qreal height = table.heights.at(row + 1);
+            if (y_ + height > bodyHeight_) {
+                makeRoom(height);
+                head();
+            }
+            if (painter_)
+                drawRow(painter_, table, row, y_);
+            y_ += height;
+        }
+    }
+    endPage();
+    painter_ = nullptr;
+    return page_ + 1;
+}
+
+Block paragraph(const QString &text, const QFont &font, qreal spaceBefore = 0.0)
+{
+    Block block;
+    block.text = text;
+    block.font = font;
+    block.spaceBefore = spaceBefore;
+    return block;
+}
+
+Block heading(const QString &text, qreal spaceBefore)
+{
+    Block block = paragraph(text, statementFont(11, true), spaceBefore);
+    block.keepWithNext = true;
+    return block;
+}
+
+// A table of sums: a title column, then the figures.
+Block sumsTable(const QString &firstTitle, const QList<std::pair<QString, account::Sum>> &rows)
+{
+    Table table;
+    table.head = QStringList{firstTitle} + sumTitles();
+    table.right = {false, true, true, true, true};
+    for (const auto &[title, sum] : rows)
+        table.rows.append(QStringList{title} + sumTexts(sum));
+    Block block;
+    block.table = std::move(table);
+    return block;
 }
 
 } // namespace
@@ -80,29 +311,37 @@ QString Statement::sinceText() const
     return sinceLine(month_, calls_);
 }
 
-QString Statement::html() const
+int Statement::print(QPagedPaintDevice *device) const
 {
-    QString html = QStringLiteral("<html><body>");
-    html += QStringLiteral("<h2>") + title().toHtmlEscaped() + QStringLiteral("</h2>");
+    const QFont body = statementFont(9);
+    const qreal gap = device->logicalDpiY() * 9.0 / 72.0; // a line of the body
+    QList<Block> blocks{paragraph(title(), statementFont(14, true))};
     if (const QString since = sinceText(); !since.isEmpty())
-        html += QStringLiteral("<p>") + since.toHtmlEscaped() + QStringLiteral("</p>");
+        blocks.append(paragraph(since, body, gap / 2));
 
-    html += QStringLiteral("<h3>Gespräche</h3>");
+    blocks.append(heading(QStringLiteral("Gespräche"), gap));
     if (calls_.isEmpty()) {
-        html += QStringLiteral("<p>Keine Gespräche in diesem Zeitraum.</p>");
+        blocks.append(paragraph(QStringLiteral("Keine Gespräche in diesem Zeitraum."), body));
     } else {
-        html += tableStart + QStringLiteral("<thead><tr>");
-        for (int column = 0; column < CallTableModel::columns; ++column)
-            html += cell(CallTableModel::columnTitle(column), rightAligned(column),
-                         QStringLiteral("th"));
-        html += QStringLiteral("</tr></thead>");
-        for (const store::CallRecord &call : calls_) {
-            html += QStringLiteral("<tr>");
-            for (int column = 0; column < CallTableModel::columns; ++column)
-                html += cell(CallTableModel::cellText(call, column), rightAligned(column));
-            html += QStringLiteral("</tr>");
+        Table table;
+        for (int column = 0; column < CallTableModel::columns; ++column) {
+            table.head.append(CallTableModel::columnTitle(column));
+            table.right.append(column == CallTableModel::dauer ||
+                               column == CallTableModel::einheiten ||
+                               column == CallTableModel::kosten);
         }
-        html += QStringLiteral("</table>");
+        table.flexible = CallTableModel::partner;
+        table.rows.reserve(calls_.size());
+        for (const store::CallRecord &call : calls_) {
+            QStringList cells;
+            cells.reserve(CallTableModel::columns);
+            for (int column = 0; column < CallTableModel::columns; ++column)
+                cells.append(CallTableModel::cellText(call, column));
+            table.rows.append(cells);
+        }
+        Block block;
+        block.table = std::move(table);
+        blocks.append(std::move(block));
     }
 
     QList<std::pair<QString, account::Sum>> zones;
@@ -112,53 +351,27 @@ QString Statement::html() const
     for (const account::PartnerSum &partner : sums_.partners)
         partners.append({partnerTitle(partner), partner.sum});
     if (!zones.isEmpty()) {
-        html +=
-            QStringLiteral("<h3>Summen je Zone</h3>") + sumsTable(QStringLiteral("Zone"), zones);
-        html += QStringLiteral("<h3>Summen je Gesprächspartner</h3>") +
-                sumsTable(QStringLiteral("Gesprächspartner"), partners);
+        blocks.append(heading(QStringLiteral("Summen je Zone"), gap));
+        blocks.append(sumsTable(QStringLiteral("Zone"), zones));
+        blocks.append(heading(QStringLiteral("Summen je Gesprächspartner"), gap));
+        blocks.append(sumsTable(QStringLiteral("Gesprächspartner"), partners));
     }
-    html += QStringLiteral("<h3>Summe</h3>") +
-            sumsTable(QString(),
-                      {{month_ ? month_->name() : QStringLiteral("alle Monate"), sums_.total}});
-    html += QStringLiteral("<p><b>Gesamtbetrag: ") +
-            QString(amountNumber(sums_.total.dm) + QStringLiteral(" DM")).toHtmlEscaped() +
-            QStringLiteral("</b></p>");
+    blocks.append(heading(QStringLiteral("Summe"), gap));
+    blocks.append(sumsTable(
+        QString(), {{month_ ? month_->name() : QStringLiteral("alle Monate"), sums_.total}}));
+    blocks.append(paragraph(QStringLiteral("Gesamtbetrag: ") + amountNumber(sums_.total.dm) +
+                                QStringLiteral(" DM"),
+                            statementFont(9, true), gap / 2));
     if (sums_.damaged > 0)
-        html += QStringLiteral("<p>%1 beschädigte Zeilen der Anrufliste sind nicht enthalten.</p>")
-                    .arg(sums_.damaged);
-    return html + QStringLiteral("</body></html>");
-}
+        blocks.append(
+            paragraph(QStringLiteral("%1 beschädigte Zeilen der Anrufliste sind nicht enthalten.")
+                          .arg(sums_.damaged),
+                      body, gap / 2));
 
-int Statement::print(QPagedPaintDevice *device) const
-{
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(device);
-    document.setDefaultFont(statementFont(9));
-    document.setDocumentMargin(0);
-    document.setHtml(html());
-
+    Sheet sheet(device, std::move(blocks));
+    const int pages = sheet.run(nullptr, 0);
     QPainter painter(device);
-    const QFont footFont = statementFont(8);
-    const qreal footHeight = QFontMetricsF(footFont, device).height() * 2;
-    const QSizeF page(device->width(), device->height() - footHeight);
-    document.setPageSize(page);
-    const int pages = document.pageCount();
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            device->newPage();
-        painter.save();
-        painter.translate(0, -p * page.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * page.height(), page.width(), page.height());
-        context.palette.setColor(QPalette::Text, Qt::black);
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-        painter.setFont(footFont);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, page.height(), page.width(), footHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("Seite %1 von %2").arg(p + 1).arg(pages));
-    }
+    sheet.run(&painter, pages);
     return pages;
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 
 class QPagedPaintDevice;
-class QTextDocument;
 
 namespace overview {
 
@@ -24,8 +23,6 @@ public:
     QString sinceText() const; // "Gebühren seit 1.12. 26"
     const account::CallSummary &sums() const { return sums_; }
     const QList<store::CallRecord> &calls() const { return calls_; }
-
-    QString html() const;
 
     // Lays the statement out on the pages of the device, each with "Seite n von N" at its foot.
     // Returns the number of pages.

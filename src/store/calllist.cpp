@@ -1,8 +1,10 @@
 #include "store/calllist.h"
 
 #include "store/csvfile.h"
+#include "store/timetext.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -39,8 +41,8 @@ std::optional<CallRecord> recordOf(const QStringList &fields)
     if (fields.size() != columnCount && fields.size() != oldColumnCount)
         return std::nullopt;
     CallRecord record;
-    record.beginn = QDateTime::fromString(fields.at(0), timeFormat);
-    record.ende = QDateTime::fromString(fields.at(1), timeFormat);
+    record.beginn = parseTime(fields.at(0));
+    record.ende = parseTime(fields.at(1));
     const auto dauer = toWhole(fields.at(2));
     record.zone = zoneNumber(fields.at(3));
     record.land = fields.at(4);
@@ -119,10 +121,25 @@ std::optional<SaveFailure> CallList::append(const CallRecord &record) const
 
 QList<CallRecord> CallList::records() const
 {
+    const QList<QStringList> rows = csv::readFile(filePath());
     QList<CallRecord> records;
-    for (const QStringList &fields : csv::readFile(filePath())) {
-        if (auto record = recordOf(fields))
+    records.reserve(rows.size());
+    // The same country, code or name in many rows is held once. Each is a copy of its own, so no
+    // kept text pins the pages of the fields read, and they go back to the system whole.
+    QSet<QString> texts;
+    const auto shared = [&texts](QString &text) {
+        if (text.isEmpty())
+            return;
+        const auto known = texts.constFind(text);
+        text =
+            known != texts.cend() ? *known : *texts.insert(QString(text.constData(), text.size()));
+    };
+    for (const QStringList &fields : rows) {
+        if (auto record = recordOf(fields)) {
+            for (QString *text : {&record->land, &record->vorwahl, &record->name, &record->nummer})
+                shared(*text);
             records.append(*std::move(record));
+        }
     }
     return records;
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace store::csv {
 
@@ -49,14 +50,17 @@ Scan scan(QStringView text)
     bool rowStarted = false;
 
     const auto endField = [&] {
-        fields.append(value);
-        value.clear();
+        fields.append(std::move(value));
+        value = QString();
         state = State::fieldStart;
     };
     const auto endRow = [&] {
         endField();
-        result.rows.append(fields);
-        fields.clear();
+        // The next row most likely has as many fields: room for them at once.
+        const qsizetype width = fields.size();
+        result.rows.append(std::move(fields));
+        fields = QStringList();
+        fields.reserve(width);
         rowStarted = false;
     };
 
@@ -64,7 +68,12 @@ Scan scan(QStringView text)
         const QChar c = text.at(i);
         if (state == State::quoted) {
             if (c != quote) {
-                value += c;
+                // The run up to the next quote in one go.
+                qsizetype end = text.indexOf(quote, i);
+                if (end < 0)
+                    end = text.size();
+                value += text.sliced(i, end - i);
+                i = end - 1;
             } else if (i + 1 < text.size() && text.at(i + 1) == quote) {
                 value += c;
                 ++i;
@@ -87,8 +96,14 @@ Scan scan(QStringView text)
         } else if (c == quote && state == State::fieldStart) {
             state = State::quoted;
         } else {
-            // Anything behind a closing quote is kept, as spreadsheets do.
-            value += c;
+            // Anything behind a closing quote is kept, as spreadsheets do. The run up to the next
+            // separator or line end in one go: a quote inside it is kept as it is.
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end) != separator && text.at(end) != cr &&
+                   text.at(end) != lf)
+                ++end;
+            value += text.sliced(i, end - i);
+            i = end - 1;
             state = State::unquoted;
         }
     }
@@ -236,8 +251,45 @@ QString amount(double dm)
     return format::amountNumber(dm, QStringLiteral(","));
 }
 
+namespace {
+
+// The plain form of an amount, "0,36", "-12.5" or "3", with at most 15 digits; nullopt for any
+// other text. Such a number and a power of ten up to 10^15 are exact doubles, so the one division
+// rounds as the general parser does, and a list of ten years is read without it.
+std::optional<double> plainAmount(QStringView text)
+{
+    constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text.startsWith(u'-');
+    qint64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+            decimals += point ? 1 : 0;
+        } else if ((c == u',' || c == u'.') && !point && digits > 0) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || (point && decimals == 0))
+        return std::nullopt;
+    const double value = double(mantissa) / powers[decimals];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> toAmount(const QString &text)
 {
+    if (const auto plain = plainAmount(text))
+        return plain;
     QString number = text.trimmed();
     number.replace(u',', u'.');
     bool ok = false;
