@@ -24,6 +24,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
+    // From here on SIGTERM, SIGINT and SIGHUP end the program the ordinary way; one that comes
+    // while it is still starting is kept until the window can act on it.
+    SignalWatcher watcher;
+    bool endRequested = false;
+    const QMetaObject::Connection early = QObject::connect(
+        &watcher, &SignalWatcher::terminationRequested, [&endRequested] { endRequested = true; });
 
     MessageBoxDialogs dialogs;
     const QString directory = store::DataFiles::defaultDirectory();
@@ -34,8 +40,11 @@ int main(int argc, char *argv[])
         // The copy that runs comes forward; this one ends without touching anything.
         if (askRunningCopy(directory, 2000))
             return 0;
-        dialogs.inform(nullptr, QStringLiteral("WENDRAK läuft bereits."));
-        return 1;
+        // A copy that holds the lock and never answers may have ended meanwhile.
+        if (!lock.acquire() && lock.heldByAnother()) {
+            dialogs.inform(nullptr, QStringLiteral("WENDRAK läuft bereits."));
+            return 1;
+        }
     }
     SingleInstance instance(directory);
     if (lock.isHeld())
@@ -55,8 +64,10 @@ int main(int argc, char *argv[])
                      });
     // Every ordinary end saves as "Beenden" does: the session's end itself and SIGTERM too.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &telgeb, &Telgeb::beenden);
-    SignalWatcher watcher;
+    QObject::disconnect(early);
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::beenden);
+    if (endRequested)
+        QMetaObject::invokeMethod(&telgeb, &Telgeb::beenden, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &telgeb,
                      [&telgeb] { bringForward(&telgeb); });
 
