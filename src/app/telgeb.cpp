@@ -78,7 +78,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
         return archive_.chartMonths(state_.monatgeb, clock_.now().date());
     });
-    connectOverview(dataDirectory);
+    connectOverview();
     // Should the process be ended by exit() (the display connection broke), the state as it
     // stands then is written before it goes.
     archive_.keepAtExit([this] { return dataToStore(); });
@@ -607,9 +607,8 @@ void Telgeb::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Telgeb::connectOverview(const QString &dataDirectory)
+void Telgeb::connectOverview()
 {
-    overviewDirectory_ = dataDirectory;
     new overview::Openers(this, {ui_.n4, ui_.mona}, [this] { openOverview(); });
     monthChart_->setFootnote(overview::openingHint());
 }
@@ -619,8 +618,7 @@ void Telgeb::openOverview()
     if (!overview_) {
         // The window counts the calls of a closed month itself; the rows are read once here.
         overview_ = new overview::CallOverview(
-            store::CallList(overviewDirectory_).records(),
-            store::MonthHistory(overviewDirectory_).read(),
+            archive_.calls(), archive_.months(),
             [this] {
                 return overview::RunningMonth{clock_.now().date(), state_.monatgeb};
             },

@@ -146,7 +146,6 @@ private:
     QPointer<info::InfoWindow> info_;
     bool ended_ = false;
 
-    void connectOverview(const QString &dataDirectory);
-    QString overviewDirectory_;
+    void connectOverview();
     QPointer<overview::CallOverview> overview_;
 };

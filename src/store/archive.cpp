@@ -151,6 +151,14 @@ QList<account::MonthBar> Archive::chartMonths(double monatgeb, QDate today) cons
     return store::chartMonths(history_, monatgeb, today);
 }
 
+QList<CallRecord> Archive::calls()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_ && !pending(); });
+    // The archive's thread waits for this lock before it takes new work.
+    return calls_.records() + unwrittenRows_;
+}
+
 bool Archive::pending() const
 {
     return waiting_.has_value() || !appends_.isEmpty() || loadWanted_;

@@ -69,6 +69,11 @@ public:
 
     // The bars of the month chart, from memory.
     QList<account::MonthBar> chartMonths(double monatgeb, QDate today) const;
+    // The closed months, from memory, oldest first.
+    const QList<MonthTotal> &months() const { return history_; }
+    // Every call logged: the call list's rows once what waits is written, then the rows that
+    // could not be written yet. Read on the calling thread.
+    QList<CallRecord> calls();
 
     // Returns once nothing waits or is being written.
     void waitForIdle();

@@ -190,6 +190,7 @@ private slots:
     void closedMonthCountsItsCallsFromMemory();
     void chartTakesTheClosedMonthsFromMemory();
     void waitingSaveFinishesBeforeTheArchiveGoes();
+    void callsHoldEveryRowLoggedWrittenOrNot();
 };
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
@@ -449,6 +450,25 @@ void ArchiveTest::waitingSaveFinishesBeforeTheArchiveGoes()
     }
     verifyHolds(dir.path(), sample(u"7"_s));
     QCOMPARE(CallList(dir.path()).records().size(), 1);
+}
+
+void ArchiveTest::callsHoldEveryRowLoggedWrittenOrNot()
+{
+    QTemporaryDir dir;
+    const QDir data(dir.path());
+    QVERIFY(data.mkdir(CallList::fileName));
+    Archive archive(dir.path());
+    archive.load();
+    const CallRecord first = callAt(QDateTime(QDate(2026, 11, 3), QTime(9, 0)));
+    const CallRecord second = callAt(QDateTime(QDate(2026, 11, 4), QTime(9, 0)));
+
+    // Asked right after the call, with no wait: the row that could not be written is there.
+    archive.logCall(first);
+    QCOMPARE(archive.calls(), QList<CallRecord>{first});
+    QVERIFY(data.rmdir(CallList::fileName));
+    archive.logCall(second);
+    QCOMPARE(archive.calls(), (QList<CallRecord>{first, second}));
+    QCOMPARE(CallList(dir.path()).records(), (QList<CallRecord>{first, second}));
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)
