@@ -1,15 +1,16 @@
 #include "overview/statement.h"
 
 #include "overview/calltable.h"
+#include "store/datafiles.h"
 #include "ui/fonts.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -375,13 +376,12 @@ int Statement::print(QPagedPaintDevice *device) const
     return pages;
 }
 
-std::optional<QString> Statement::writePdf(const QString &path) const
+QByteArray Statement::pdf() const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title());
         writer.setCreator(QStringLiteral("WENDRAK"));
         writer.setResolution(300);
@@ -389,8 +389,13 @@ std::optional<QString> Statement::writePdf(const QString &path) const
                                          QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
         print(&writer);
     }
-    if (!file.commit())
-        return file.errorString();
+    return buffer.data();
+}
+
+std::optional<QString> Statement::writePdf(const QString &path) const
+{
+    if (const auto failure = store::replaceWhole(path, pdf()))
+        return failure->reason;
     return std::nullopt;
 }
 

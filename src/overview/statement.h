@@ -3,6 +3,7 @@
 #include "account/callsummary.h"
 #include "store/calllist.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -28,7 +29,9 @@ public:
     // Returns the number of pages.
     int print(QPagedPaintDevice *device) const;
 
-    // A4 as PDF, replacing the file whole; nullopt on success, else why not.
+    // The statement on A4 as a PDF document.
+    QByteArray pdf() const;
+    // The PDF in place of the file, replaced whole; nullopt on success, else why not, in German.
     std::optional<QString> writePdf(const QString &path) const;
 
     // "Gebuehren-2026-12.pdf", "Gebuehren-alle-Monate.pdf".

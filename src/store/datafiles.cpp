@@ -499,4 +499,20 @@ QByteArray DataFiles::telbuchbBytes(const StoredData &data)
     return bookBytes(data.buchnummern, data.buchletzt);
 }
 
+std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &bytes,
+                                        FileSystem &fileSystem)
+{
+    const QFileInfo info(path);
+    Writer writer(fileSystem, info.absolutePath());
+    const QString fileName = info.fileName();
+    if (auto failure = writer.writeTemporary(fileName, bytes))
+        return failure;
+    if (const int error = writer.replace(fileName)) {
+        writer.remove(DataFiles::temporaryName(fileName));
+        return SaveFailure{fileName, cannotReplace + errorText(error)};
+    }
+    writer.syncDirectory();
+    return std::nullopt;
+}
+
 } // namespace store

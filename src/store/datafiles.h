@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace store {
 
@@ -112,5 +113,11 @@ private:
     QStringList unreadable_;
     QHash<QString, Contents> known_;
 };
+
+// Writes a file the user named (a statement to keep) whole in place of path, the way the data
+// files are written: beside it, synced, checked, then renamed over it; on failure the old file
+// stays as it was. The failure names the file and gives the system's reason in German.
+std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &bytes,
+                                        FileSystem &fileSystem = FileSystem::system());
 
 } // namespace store

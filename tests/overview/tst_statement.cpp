@@ -1,6 +1,9 @@
 #include "overviewfixture.h"
 
 #include "overview/statement.h"
+#include "support/childprocess.h"
+#include "support/filebytes.h"
+#include "support/privatetmpfs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -279,22 +282,39 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
              qPrintable(dialogs->informed.first()));
     QVERIFY(!QFile::exists(dialogs->answer));
 
-    // A file that is there stays whole when the new one cannot be finished.
-    const QString kept = dir_.filePath(u"alt.pdf"_s);
-    QVERIFY(Statement(account::Month{2026, 12}, december()).writePdf(kept) == std::nullopt);
-    const QByteArray before = [&] {
-        QFile f(kept);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!failure)
-        QSKIP("the directory stays writable here (running as root)");
-    QFile after(kept);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), before);
+    // A file that is there stays whole when the new one cannot be finished: on a full disk.
+    QString why;
+    const auto outcome = bytesFromChild(
+        [&]() -> QByteArray {
+            const QString full = dir_.filePath(u"voll"_s);
+            if (!QDir(dir_.path()).mkdir(u"voll"_s))
+                return "mkdir failed"_ba;
+            if (const QString problem = mountPrivateTmpfs(full, "size=64k,mode=0700");
+                !problem.isEmpty())
+                return "skip: "_ba + problem.toUtf8();
+            const QString kept = QDir(full).filePath(u"alt.pdf"_s);
+            if (!writeFileBytes(kept, "%PDF-alt"_ba))
+                return "old file not written"_ba;
+            // What is left of the 64 kB is taken, so the new statement finds no room.
+            QByteArray filler(4096, 'x');
+            QFile fill(QDir(full).filePath(u"fuellung"_s));
+            fill.open(QIODevice::WriteOnly);
+            while (fill.write(filler) == filler.size() && fill.flush()) {
+            }
+            fill.close();
+            const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
+            return failure.value_or(u"<kein Fehler>"_s).toUtf8() + '\x1f' + fileBytes(kept) +
+                   '\x1f' + QDir(full).entryList(QDir::Files | QDir::Hidden).join(u' ').toUtf8();
+        },
+        why);
+    QVERIFY2(outcome, qPrintable(why));
+    if (outcome->startsWith("skip: "))
+        QSKIP(outcome->constData());
+    const QList<QByteArray> parts = outcome->split('\x1f');
+    QCOMPARE(parts.size(), 3);
+    QVERIFY2(parts.at(0).contains("Kein Speicherplatz"), parts.at(0).constData());
+    QCOMPARE(parts.at(1), "%PDF-alt"_ba);
+    QCOMPARE(parts.at(2), "alt.pdf fuellung"_ba);
 }
 
 void StatementTest::allMonths()
