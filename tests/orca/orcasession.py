@@ -97,7 +97,8 @@ class OrcaSession:
     # --- the pieces, in the order they start -------------------------------------------------
 
     def start(self):
-        for tool in ("Xvfb", "dbus-daemon", "dbus-send", "speech-dispatcher", "orca", "xdotool",
+        for tool in ("Xvfb", "dbus-daemon", "dbus-send", "speech-dispatcher", "orca", "unshare",
+                     "xdotool",
                      "localedef", LAUNCHER, SYSTEM_PYTHON):
             if not shutil.which(tool):
                 raise SessionError(f"{tool} is missing; scripts/setup.sh installs it")
@@ -253,8 +254,12 @@ class OrcaSession:
         with open(os.path.join(prefs, "user-settings.conf"), "w") as settings:
             json.dump(self._orca_settings(), settings, indent=4)
         self.speech.mark()
-        self._spawn("orca", ["orca", "--replace", "--user-prefs", prefs,
-                             "--debug-file", self.orca_debug])
+        # Orca runs once per user: it will not start beside another Orca of the same user, and
+        # --replace would kill that one (the user's own screen reader, or a parallel test run's).
+        # In a process namespace of its own it sees no other Orca and is seen by none.
+        self._spawn("orca", ["unshare", "--user", "--map-current-user", "--pid", "--fork",
+                             "--mount-proc", "--kill-child=SIGKILL",
+                             "orca", "--user-prefs", prefs, "--debug-file", self.orca_debug])
         # Orca says that it runs once it listens to the desktop.
         if self.speech.wait_for(seconds=30) is None or not wait_until(
                 30, lambda: self.speech.since_mark()):
