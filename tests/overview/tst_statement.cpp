@@ -1,6 +1,8 @@
-#include "overviewfixture.h"
+#include "support/overview.h"
 
 #include "overview/statement.h"
+
+#include "support/filebytes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -282,19 +284,13 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
     // A file that is there stays whole when the new one cannot be finished.
     const QString kept = dir_.filePath(u"alt.pdf"_s);
     QVERIFY(Statement(account::Month{2026, 12}, december()).writePdf(kept) == std::nullopt);
-    const QByteArray before = [&] {
-        QFile f(kept);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray before = fileBytes(kept);
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner);
     const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!failure)
         QSKIP("the directory stays writable here (running as root)");
-    QFile after(kept);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), before);
+    QCOMPARE(fileBytes(kept), before);
 }
 
 void StatementTest::allMonths()
