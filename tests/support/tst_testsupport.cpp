@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/statfs.h>
@@ -19,6 +20,21 @@
 #include <linux/magic.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the file system that holds path says of itself; nullopt when it cannot be asked.
+std::optional<struct statfs> fileSystemOf(const QString &path)
+{
+    struct statfs fs
+    {
+    };
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return std::nullopt;
+    return fs;
+}
+
+} // namespace
 
 class TestSupportTest : public QObject
 {
@@ -74,13 +90,11 @@ void TestSupportTest::privateTmpfsIsSeenByTheChildAlone()
         [&]() -> QByteArray {
             if (const QString problem = mountPrivateTmpfs(dir.path()); !problem.isEmpty())
                 return "skip: "_ba + problem.toUtf8();
-            struct statfs fs
-            {
-            };
-            if (::statfs(QFile::encodeName(dir.path()).constData(), &fs) != 0)
+            const auto fs = fileSystemOf(dir.path());
+            if (!fs)
                 return "statfs failed"_ba;
-            QByteArray out = fs.f_type == TMPFS_MAGIC ? "tmpfs "_ba : "other "_ba;
-            out += QByteArray::number(qint64(fs.f_blocks) * qint64(fs.f_bsize));
+            QByteArray out = fs->f_type == TMPFS_MAGIC ? "tmpfs "_ba : "other "_ba;
+            out += QByteArray::number(qint64(fs->f_blocks) * qint64(fs->f_bsize));
             if (!writeFileBytes(QDir(dir.path()).filePath(u"inside"_s), "x"_ba))
                 out += " unwritable";
             return out;
@@ -114,12 +128,9 @@ void TestSupportTest::filledFileSystemKeepsTheFreePagesAsked()
                 return "skip: "_ba + problem.toUtf8();
             if (!fillFileSystem(dir.filePath(u"filler"_s), freePages))
                 return "not filled"_ba;
-            struct statfs fs
-            {
-            };
-            if (::statfs(QFile::encodeName(dir.path()).constData(), &fs) != 0)
-                return "statfs failed"_ba;
-            return QByteArray::number(qint64(fs.f_bavail) * qint64(fs.f_bsize) / 4096);
+            const auto fs = fileSystemOf(dir.path());
+            return fs ? QByteArray::number(qint64(fs->f_bavail) * qint64(fs->f_bsize) / 4096)
+                      : "statfs failed"_ba;
         },
         failure);
     QVERIFY2(seen, qPrintable(failure));
