@@ -4,14 +4,14 @@
 //
 //   bench_overview    opening, switching the month, memory, the PDF of a month of 400 calls
 
-#include "app/clock.h"
-#include "app/dialogs.h"
 #include "app/telgeb.h"
 #include "overview/calloverview.h"
 #include "overview/statement.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
 #include "store/monthhistory.h"
+#include "support/manualclock.h"
+#include "support/recordingdialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,23 +29,6 @@
 #include <vector>
 
 namespace {
-
-class BenchClock final : public Clock
-{
-public:
-    QDateTime now() const override { return wall; }
-    qint64 elapsedMs() const override { return elapsed; }
-    QDateTime wall = QDateTime(QDate(2026, 12, 28), QTime(10, 0));
-    qint64 elapsed = 0;
-};
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    void inform(QWidget *, const QString &) override {}
-    void notify(QWidget *, const QString &) override {}
-    SaveChoice saveFailed(QWidget *, const QString &) override { return SaveChoice::discard; }
-};
 
 constexpr int rows = 40'000;
 constexpr int months = 120;
@@ -137,8 +120,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     writeTenYears(dir.path());
-    BenchClock clock;
-    SilentDialogs dialogs;
+    ManualClock clock;
+    clock.wall = QDateTime(QDate(2026, 12, 28), QTime(10, 0));
+    RecordingDialogs dialogs;
 
     // Baseline: the main window's start-up on the same files.
     std::vector<double> startUps;

@@ -274,8 +274,8 @@ void writeCallFiles(const QString &dir, int calls)
 // baseline of the same handler without the file work.
 int fileWork()
 {
-    BenchClock clock;
-    SilentDialogs dialogs;
+    ManualClock clock;
+    RecordingDialogs dialogs;
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
     writeCallFiles(dir.path(), 40'000);
     Telgeb w(clock, dialogs, dir.path());

@@ -1,5 +1,7 @@
 #include "account/callsummary.h"
 
+#include "support/callrecord.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -18,25 +20,6 @@ Q_DECLARE_METATYPE(CallSummary)
 Q_DECLARE_METATYPE(MonthChoice)
 
 namespace {
-
-// A call of `units` units at 0.12 DM, begun at "yyyy-MM-dd HH:mm:ss".
-CallRecord call(const QString &beginn, qint64 seconds, int zone, int units,
-                const QString &name = {}, const QString &land = {})
-{
-    CallRecord record;
-    record.beginn = QDateTime::fromString(beginn, u"yyyy-MM-dd HH:mm:ss");
-    record.ende = record.beginn.addSecs(seconds);
-    record.dauerS = seconds;
-    record.zone = zone;
-    record.einheiten = units;
-    record.sekundenJeEinheit = 60;
-    record.kostenDm = units * 0.12;
-    record.name = name;
-    if (!name.isEmpty())
-        record.nummer = u"0221 12345"_s;
-    record.land = land;
-    return record;
-}
 
 Sum sum(int anrufe, int einheiten, qint64 sekunden)
 {
@@ -114,45 +97,45 @@ void CallSummaryTest::monthSums_data()
     QTest::newRow("no calls at all")
         << QList<CallRecord>{} << MonthChoice(december2026) << CallSummary{};
     QTest::newRow("a month with no calls, others with calls")
-        << QList<CallRecord>{call(u"2026-11-05 10:00:00"_s, 60, 1, 1),
-                             call(u"2027-01-02 10:00:00"_s, 60, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-11-05 10:00:00"_s, 60, 1, 1),
+                             aCall(u"2027-01-02 10:00:00"_s, 60, 1, 1)}
         << MonthChoice(december2026) << CallSummary{};
-    QTest::newRow("one call") << QList<CallRecord>{call(u"2026-12-23 14:07:00"_s, 185, 4, 3,
-                                                        u"Müller"_s)}
+    QTest::newRow("one call") << QList<CallRecord>{aCall(u"2026-12-23 14:07:00"_s, 185, 4, 3,
+                                                         u"Müller"_s)}
                               << MonthChoice(december2026)
                               << CallSummary{sum(1, 3, 185),
                                              {{4, sum(1, 3, 185)}},
                                              {{person, u"Müller"_s, sum(1, 3, 185)}}};
     QTest::newRow("year's end: 31 December is December, 1 January is January")
-        << QList<CallRecord>{call(u"2026-12-31 23:50:00"_s, 300, 1, 2),
-                             call(u"2027-01-01 00:00:00"_s, 30, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-12-31 23:50:00"_s, 300, 1, 2),
+                             aCall(u"2027-01-01 00:00:00"_s, 30, 1, 1)}
         << MonthChoice(december2026)
         << CallSummary{sum(1, 2, 300), {{1, sum(1, 2, 300)}}, {{none, {}, sum(1, 2, 300)}}};
     QTest::newRow("year's end, seen from January")
-        << QList<CallRecord>{call(u"2026-12-31 23:50:00"_s, 300, 1, 2),
-                             call(u"2027-01-01 00:00:00"_s, 30, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-12-31 23:50:00"_s, 300, 1, 2),
+                             aCall(u"2027-01-01 00:00:00"_s, 30, 1, 1)}
         << MonthChoice(Month{2027, 1})
         << CallSummary{sum(1, 1, 30), {{1, sum(1, 1, 30)}}, {{none, {}, sum(1, 1, 30)}}};
     QTest::newRow("across midnight: the day it began")
-        << QList<CallRecord>{call(u"2026-12-14 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
+        << QList<CallRecord>{aCall(u"2026-12-14 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
         << MonthChoice(december2026)
         << CallSummary{
                sum(1, 10, 600), {{4, sum(1, 10, 600)}}, {{person, u"Anna"_s, sum(1, 10, 600)}}};
     QTest::newRow("across a month's end: the month it began in")
-        << QList<CallRecord>{call(u"2026-11-30 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
+        << QList<CallRecord>{aCall(u"2026-11-30 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
         << MonthChoice(Month{2026, 11})
         << CallSummary{
                sum(1, 10, 600), {{4, sum(1, 10, 600)}}, {{person, u"Anna"_s, sum(1, 10, 600)}}};
     QTest::newRow("across a month's end: not the month it ended in")
-        << QList<CallRecord>{call(u"2026-11-30 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
+        << QList<CallRecord>{aCall(u"2026-11-30 23:58:00"_s, 600, 4, 10, u"Anna"_s)}
         << MonthChoice(december2026) << CallSummary{};
     QTest::newRow("zones and persons, largest first; no one named last")
-        << QList<CallRecord>{call(u"2026-12-01 09:00:00"_s, 90, 1, 1),
-                             call(u"2026-12-02 09:00:00"_s, 120, 4, 5, u"Zoe"_s),
-                             call(u"2026-12-03 09:00:00"_s, 60, 2, 2, u"Anna"_s),
-                             call(u"2026-12-04 09:00:00"_s, 61, 2, 2, u"Anna"_s),
-                             call(u"2026-12-05 09:00:00"_s, 70, 5, 9, {}, u"Belgien"_s),
-                             call(u"2026-12-06 09:00:00"_s, 10, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-12-01 09:00:00"_s, 90, 1, 1),
+                             aCall(u"2026-12-02 09:00:00"_s, 120, 4, 5, u"Zoe"_s),
+                             aCall(u"2026-12-03 09:00:00"_s, 60, 2, 2, u"Anna"_s),
+                             aCall(u"2026-12-04 09:00:00"_s, 61, 2, 2, u"Anna"_s),
+                             aCall(u"2026-12-05 09:00:00"_s, 70, 5, 9, {}, u"Belgien"_s),
+                             aCall(u"2026-12-06 09:00:00"_s, 10, 1, 1)}
         << MonthChoice(december2026)
         << CallSummary{
                sum(6, 20, 411),
@@ -162,10 +145,10 @@ void CallSummaryTest::monthSums_data()
                 {person, u"Anna"_s, sum(2, 4, 121)},
                 {none, {}, sum(2, 2, 100)}}};
     QTest::newRow("equal amounts: more calls first, then by name")
-        << QList<CallRecord>{call(u"2026-12-01 09:00:00"_s, 60, 1, 2, u"Bert"_s),
-                             call(u"2026-12-02 09:00:00"_s, 60, 1, 1, u"Carl"_s),
-                             call(u"2026-12-03 09:00:00"_s, 60, 1, 1, u"Carl"_s),
-                             call(u"2026-12-04 09:00:00"_s, 60, 1, 2, u"Anna"_s)}
+        << QList<CallRecord>{aCall(u"2026-12-01 09:00:00"_s, 60, 1, 2, u"Bert"_s),
+                             aCall(u"2026-12-02 09:00:00"_s, 60, 1, 1, u"Carl"_s),
+                             aCall(u"2026-12-03 09:00:00"_s, 60, 1, 1, u"Carl"_s),
+                             aCall(u"2026-12-04 09:00:00"_s, 60, 1, 2, u"Anna"_s)}
         << MonthChoice(december2026)
         << CallSummary{sum(4, 6, 240),
                        {{1, sum(4, 6, 240)}},
@@ -173,19 +156,19 @@ void CallSummaryTest::monthSums_data()
                         {person, u"Anna"_s, sum(1, 2, 60)},
                         {person, u"Bert"_s, sum(1, 2, 60)}}};
 
-    CallRecord noZone = call(u"2026-12-10 10:00:00"_s, 60, 1, 1);
+    CallRecord noZone = aCall(u"2026-12-10 10:00:00"_s, 60, 1, 1);
     noZone.zone = 0;
-    CallRecord negativeUnits = call(u"2026-12-11 10:00:00"_s, 60, 1, 1);
+    CallRecord negativeUnits = aCall(u"2026-12-11 10:00:00"_s, 60, 1, 1);
     negativeUnits.einheiten = -3;
-    CallRecord noAmount = call(u"2026-12-12 10:00:00"_s, 60, 1, 1);
+    CallRecord noAmount = aCall(u"2026-12-12 10:00:00"_s, 60, 1, 1);
     noAmount.kostenDm = std::numeric_limits<double>::quiet_NaN();
-    CallRecord noEnd = call(u"2026-12-13 10:00:00"_s, 60, 1, 1);
+    CallRecord noEnd = aCall(u"2026-12-13 10:00:00"_s, 60, 1, 1);
     noEnd.ende = {};
-    CallRecord negativeLength = call(u"2026-12-14 10:00:00"_s, 60, 1, 1);
+    CallRecord negativeLength = aCall(u"2026-12-14 10:00:00"_s, 60, 1, 1);
     negativeLength.dauerS = -1;
-    CallRecord noStart = call(u"2026-12-15 10:00:00"_s, 60, 1, 1);
+    CallRecord noStart = aCall(u"2026-12-15 10:00:00"_s, 60, 1, 1);
     noStart.beginn = {};
-    const QList<CallRecord> damaged{noZone,        call(u"2026-12-20 10:00:00"_s, 60, 3, 4),
+    const QList<CallRecord> damaged{noZone,        aCall(u"2026-12-20 10:00:00"_s, 60, 3, 4),
                                     negativeUnits, noAmount,
                                     noEnd,         negativeLength,
                                     noStart};
@@ -196,14 +179,14 @@ void CallSummaryTest::monthSums_data()
         << damaged << MonthChoice()
         << CallSummary{sum(1, 4, 60), {{3, sum(1, 4, 60)}}, {{none, {}, sum(1, 4, 60)}}, 6};
     QTest::newRow("all months")
-        << QList<CallRecord>{call(u"2025-06-01 09:00:00"_s, 60, 1, 1, u"Anna"_s),
-                             call(u"2026-12-02 09:00:00"_s, 60, 1, 1, u"Anna"_s)}
+        << QList<CallRecord>{aCall(u"2025-06-01 09:00:00"_s, 60, 1, 1, u"Anna"_s),
+                             aCall(u"2026-12-02 09:00:00"_s, 60, 1, 1, u"Anna"_s)}
         << MonthChoice()
         << CallSummary{
                sum(2, 2, 120), {{1, sum(2, 2, 120)}}, {{person, u"Anna"_s, sum(2, 2, 120)}}};
     QTest::newRow("a person and a country of the same name stay apart")
-        << QList<CallRecord>{call(u"2026-12-01 09:00:00"_s, 60, 5, 3, u"Chile"_s, u"Chile"_s),
-                             call(u"2026-12-02 09:00:00"_s, 60, 5, 2, {}, u"Chile"_s)}
+        << QList<CallRecord>{aCall(u"2026-12-01 09:00:00"_s, 60, 5, 3, u"Chile"_s, u"Chile"_s),
+                             aCall(u"2026-12-02 09:00:00"_s, 60, 5, 2, {}, u"Chile"_s)}
         << MonthChoice(december2026)
         << CallSummary{sum(2, 5, 120),
                        {{5, sum(2, 5, 120)}},
@@ -228,12 +211,12 @@ void CallSummaryTest::chosenMonths_data()
     QTest::newRow("nothing yet: the running month")
         << QList<CallRecord>{} << QList<store::MonthTotal>{} << QList<Month>{december2026};
     QTest::newRow("calls across a year's end, newest first")
-        << QList<CallRecord>{call(u"2026-11-30 23:58:00"_s, 600, 4, 10),
-                             call(u"2026-12-31 23:59:00"_s, 60, 1, 1),
-                             call(u"2025-12-01 10:00:00"_s, 60, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-11-30 23:58:00"_s, 600, 4, 10),
+                             aCall(u"2026-12-31 23:59:00"_s, 60, 1, 1),
+                             aCall(u"2025-12-01 10:00:00"_s, 60, 1, 1)}
         << QList<store::MonthTotal>{} << QList<Month>{december2026, {2026, 11}, {2025, 12}};
     QTest::newRow("a closed month without calls has its place")
-        << QList<CallRecord>{call(u"2026-10-01 10:00:00"_s, 60, 1, 1)}
+        << QList<CallRecord>{aCall(u"2026-10-01 10:00:00"_s, 60, 1, 1)}
         << QList<store::MonthTotal>{{2026, 11, 0.0, 0}, {2026, 11, 0.0, 0}, {2026, 13, 1.0, 1}}
         << QList<Month>{december2026, {2026, 11}, {2026, 10}};
 }
@@ -255,9 +238,9 @@ void CallSummaryTest::choiceTexts()
 
 void CallSummaryTest::overviewBars()
 {
-    const QList<CallRecord> calls{call(u"2026-09-10 10:00:00"_s, 60, 1, 3),
-                                  call(u"2026-10-10 10:00:00"_s, 60, 1, 2),
-                                  call(u"2026-12-01 10:00:00"_s, 60, 1, 1)};
+    const QList<CallRecord> calls{aCall(u"2026-09-10 10:00:00"_s, 60, 1, 3),
+                                  aCall(u"2026-10-10 10:00:00"_s, 60, 1, 2),
+                                  aCall(u"2026-12-01 10:00:00"_s, 60, 1, 1)};
     const QList<store::MonthTotal> closed{
         {2026, 10, 0.36, 1}, {2026, 11, 1.2, 0}, {2026, 10, 0.24, 1}};
     const QList<account::MonthBar> expected{{2026, 9, 0.36, false},
@@ -279,13 +262,13 @@ void CallSummaryTest::partner_data()
     QTest::addColumn<CallRecord>("record");
     QTest::addColumn<QString>("expected");
     QTest::newRow("a phone-book entry")
-        << call(u"2026-12-01 10:00:00"_s, 60, 4, 1, u"Müller"_s) << u"Müller"_s;
-    QTest::newRow("abroad") << call(u"2026-12-01 10:00:00"_s, 60, 5, 1, {}, u"Belgien"_s)
+        << aCall(u"2026-12-01 10:00:00"_s, 60, 4, 1, u"Müller"_s) << u"Müller"_s;
+    QTest::newRow("abroad") << aCall(u"2026-12-01 10:00:00"_s, 60, 5, 1, {}, u"Belgien"_s)
                             << u"Belgien"_s;
     QTest::newRow("abroad to an entry: the name")
-        << call(u"2026-12-01 10:00:00"_s, 60, 5, 1, u"Tante Else"_s, u"Belgien"_s)
+        << aCall(u"2026-12-01 10:00:00"_s, 60, 5, 1, u"Tante Else"_s, u"Belgien"_s)
         << u"Tante Else"_s;
-    QTest::newRow("neither") << call(u"2026-12-01 10:00:00"_s, 60, 1, 1) << QString();
+    QTest::newRow("neither") << aCall(u"2026-12-01 10:00:00"_s, 60, 1, 1) << QString();
 }
 
 void CallSummaryTest::partner()

@@ -1,6 +1,8 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "store/datafiles.h"
+
+#include "support/savefailures.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,28 +20,9 @@ namespace {
 QMap<QString, QByteArray> filesIn(const QString &dir)
 {
     QMap<QString, QByteArray> files;
-    for (const QString &name : store::DataFiles::fileNames()) {
-        QFile file(QDir(dir).filePath(name));
-        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<missing>"_ba;
-    }
+    for (const QString &name : store::DataFiles::fileNames())
+        files[name] = fileBytes(QDir(dir).filePath(name));
     return files;
-}
-
-// Waits for the background save the window has just started; no timer, only its answer.
-QList<store::SaveFailure> waitForAutosave(QSignalSpy &spy)
-{
-    if (spy.isEmpty() && !spy.wait(10'000))
-        return {{u"-"_s, u"no answer"_s}};
-    return spy.takeFirst().at(0).value<QList<store::SaveFailure>>();
-}
-
-void storeEntry(Window &w, const QString &name, const QString &number)
-{
-    press(*w.w, 6);
-    press(w->ui().bild1);
-    w->ui().tn[0]->setText(name);
-    w->ui().tn[1]->setText(number);
-    press(w->ui().thinzu);
 }
 
 QTimer *notebookPause(const Window &w)
@@ -84,19 +67,19 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould_data()
 void AutosaveTest::eachOccasionWritesWhatBeendenWould()
 {
     QFETCH(QString, occasion);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     if (occasion == u"remove") {
         storeEntry(w, u"Anna"_s, u"0301"_s);
-        QVERIFY(waitForAutosave(spy).isEmpty());
+        QVERIFY(nextFailures(spy).isEmpty());
         w.restart();
         press(*w.w, 6);
         w->ui().liste1->setCurrentIndex(w->ui().liste1->model()->index(0, 0));
     } else if (occasion == u"call") {
         press(*w.w, 8);
-        QVERIFY(waitForAutosave(spy).isEmpty());
+        QVERIFY(nextFailures(spy).isEmpty());
         w.clock.advance(35'000);
         w->meterTick();
     }
@@ -129,7 +112,7 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
     };
     // The row of a call or a month is an occasion of its own: saves come until the change is seen.
     while (!seen(filesIn(dir.path())))
-        QVERIFY(waitForAutosave(occasionSpy).isEmpty());
+        QVERIFY(nextFailures(occasionSpy).isEmpty());
     const QMap<QString, QByteArray> autosaved = filesIn(dir.path());
 
     if (occasion == u"start") {
@@ -147,7 +130,7 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
 
 void AutosaveTest::typingIsSavedAfterAPause()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     QTimer *pause = notebookPause(w);
     QVERIFY(pause);
@@ -159,13 +142,13 @@ void AutosaveTest::typingIsSavedAfterAPause()
 
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     QMetaObject::invokeMethod(pause, "timeout");
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(nextFailures(spy).isEmpty());
     QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Anruf bei Anna"));
 }
 
 void AutosaveTest::steadyTypingIsSavedWithinHalfAMinute()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     QTimer *pause = notebookPause(w);
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
@@ -181,7 +164,7 @@ void AutosaveTest::steadyTypingIsSavedWithinHalfAMinute()
     // 30 s after the first word, the next key saves at once.
     QTest::keyClicks(w->ui().notiz0, u"!"_s);
     QVERIFY(!pause->isActive());
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(nextFailures(spy).isEmpty());
     QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Wort0 Wort2 "));
     QVERIFY(filesIn(dir.path())[store::DataFiles::notizen].contains("Wort28 !"));
 
@@ -192,14 +175,14 @@ void AutosaveTest::steadyTypingIsSavedWithinHalfAMinute()
 
 void AutosaveTest::aLongCallIsSavedEveryMinute()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 4); // 12 s a unit
     w->clockTick();
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     press(*w.w, 8);
-    QVERIFY(waitForAutosave(spy).isEmpty()); // the call's start
+    QVERIFY(nextFailures(spy).isEmpty()); // the call's start
     for (int second = 1; second < 60; ++second) {
         w.clock.advance(1000);
         w->meterTick();
@@ -210,7 +193,7 @@ void AutosaveTest::aLongCallIsSavedEveryMinute()
     w->meterTick();
     // Nothing else is waiting to save it: the notebook's pause does not run.
     QVERIFY(!notebookPause(w)->isActive());
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(nextFailures(spy).isEmpty());
 
     // A crash now keeps the start line and the six units so far.
     const QMap<QString, QByteArray> files = filesIn(dir.path());
@@ -228,7 +211,7 @@ void AutosaveTest::theSessionsEndSavesAndTheCallGoesOn_data()
 void AutosaveTest::theSessionsEndSavesAndTheCallGoesOn()
 {
     QFETCH(bool, mayAsk);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 4);
@@ -272,7 +255,7 @@ void AutosaveTest::theSessionsEndAsksOnlyWhenAllowed()
 {
     QFETCH(bool, mayAsk);
     QFETCH(int, questions);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::teldat));
     Window w(dir.path());
     storeEntry(w, u"Anna"_s, u"0301"_s);
@@ -287,7 +270,7 @@ void AutosaveTest::theSessionsEndAsksOnlyWhenAllowed()
 
 void AutosaveTest::nothingChangedNothingWritten()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     {
         Window first(dir.path());
         storeEntry(first, u"Anna"_s, u"0301"_s);
@@ -313,7 +296,7 @@ void AutosaveTest::nothingChangedNothingWritten()
 
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
     w->autosave();
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(nextFailures(spy).isEmpty());
     // Only the notebook changed, by the line break of the start.
     const QList<ino_t> afterFirst = inodes();
     QVERIFY(afterFirst.first() != inodesBefore.first());
@@ -322,20 +305,20 @@ void AutosaveTest::nothingChangedNothingWritten()
              before.value(store::DataFiles::telbucha));
 
     w->autosave();
-    QVERIFY(waitForAutosave(spy).isEmpty());
+    QVERIFY(nextFailures(spy).isEmpty());
     QCOMPARE(inodes(), afterFirst);
 }
 
 void AutosaveTest::failingSavesAreToldOnceAfterAMinute()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     // A directory where the state file belongs cannot be replaced.
     QVERIFY(QDir(dir.path()).mkdir(store::DataFiles::teldat));
     Window w(dir.path());
     QSignalSpy spy(w.w.get(), &Telgeb::autosaved);
 
     storeEntry(w, u"Anna"_s, u"0301"_s);
-    const QList<store::SaveFailure> failures = waitForAutosave(spy);
+    const QList<store::SaveFailure> failures = nextFailures(spy);
     // The phone book's three files are replaced together, so none of them is; the notebook is
     // saved all the same, and nobody is interrupted.
     QCOMPARE(failures.size(), 3);
@@ -348,20 +331,20 @@ void AutosaveTest::failingSavesAreToldOnceAfterAMinute()
 
     w.clock.advance(61'000);
     storeEntry(w, u"Berta"_s, u"0402"_s);
-    waitForAutosave(spy);
+    nextFailures(spy);
     QCOMPARE(w.dialogs.notes.size(), 1);
     QVERIFY(w.dialogs.notes.first().contains(store::DataFiles::teldat));
 
     w.clock.advance(61'000);
     w->autosave();
-    waitForAutosave(spy);
+    nextFailures(spy);
     QCOMPARE(w.dialogs.notes.size(), 1); // told once
     QVERIFY(w.dialogs.saveProblems.isEmpty());
 }
 
 void AutosaveTest::whatYouSeeIsWhatIsStored()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     press(*w.w, 7);
     // A no-break space typed, and a name the code page cannot hold pasted.

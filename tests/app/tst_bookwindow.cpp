@@ -34,15 +34,6 @@ private slots:
     void notebookSurvivesARestart();
 };
 
-static void storeEntry(Window &w, const QString &name, const QString &number)
-{
-    press(*w.w, 6);
-    press(w->ui().bild1);
-    w->ui().tn[0]->setText(name);
-    w->ui().tn[1]->setText(number);
-    press(w->ui().thinzu);
-}
-
 static QStringList rows(const Telgeb &w)
 {
     return rowTexts(*w.ui().liste1);

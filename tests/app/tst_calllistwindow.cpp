@@ -1,20 +1,20 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "store/calllist.h"
 #include "store/monthhistory.h"
-#include "store/pythoncsv.h"
+
+#include "support/pythoncsv.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // A file of the data directory as a spreadsheet reads it: header first.
-QList<QStringList> rowsOf(const QTemporaryDir &dir, const QString &name)
+QList<QStringList> rowsOf(const TempDataDirectory &dir, const QString &name)
 {
-    const auto rows = pythonCsvRows(QDir(dir.path()).filePath(name));
+    const auto rows = pythonCsvRows(dir.filePath(name));
     if (!rows) {
         qWarning("python3 could not read %s", qPrintable(name));
         return {};
@@ -25,11 +25,8 @@ QList<QStringList> rowsOf(const QTemporaryDir &dir, const QString &name)
 // The amount of the notebook's last end line, "0,24 DM" as "0,24".
 QString lastEndLineAmount(const Window &w)
 {
-    static const QRegularExpression endLine(u"Ende: \\d\\d:\\d\\d +(\\S+) DM"_s);
-    QString amount;
-    for (auto match = endLine.globalMatch(w->ui().notiz0->text()); match.hasNext();)
-        amount = match.next().captured(1);
-    return amount;
+    const QStringList amounts = endLineAmounts(*w);
+    return amounts.isEmpty() ? QString() : amounts.last();
 }
 
 // A call of the given length, metered a second at a time.
@@ -43,16 +40,6 @@ void call(Window &w, int seconds)
     press(*w.w, 8);
 }
 
-// Stores an entry through the phone book's own controls.
-void storeEntry(Window &w, const QString &name, const QString &number)
-{
-    press(*w.w, 6);
-    press(w->ui().bild1);
-    w->ui().tn[0]->setText(name);
-    w->ui().tn[1]->setText(number);
-    press(w->ui().thinzu);
-}
-
 // A click on the phone-book row that shows name.
 void clickEntry(Window &w, const QString &name)
 {
@@ -60,12 +47,6 @@ void clickEntry(Window &w, const QString &name)
     const qsizetype row = rowTexts(*w->ui().liste1).indexOf(name);
     QVERIFY(row >= 0);
     clickRow(*w->ui().liste1, int(row));
-}
-
-void clickCountry(Window &w, int row)
-{
-    QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
-                      w->ui().ausl->visualItemRect(w->ui().ausl->item(row)).center());
 }
 
 } // namespace
@@ -122,13 +103,12 @@ void CallListWindowTest::aRowForEveryCall()
     QFETCH(int, button);
     QFETCH(int, country);
     QFETCH(QStringList, expected);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, button);
     if (country >= 0) {
-        QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
-                          w->ui().ausl->visualItemRect(w->ui().ausl->item(country)).center());
+        clickRow(*w->ui().ausl, country);
         // The highlight moved on afterwards picks nothing.
         w->ui().ausl->setCurrentRow(country + 1);
     }
@@ -146,7 +126,7 @@ void CallListWindowTest::aRowForEveryCall()
 
 void CallListWindowTest::aCallRunningAtExitGetsARow()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 8);
@@ -161,7 +141,7 @@ void CallListWindowTest::aCallRunningAtExitGetsARow()
 
 void CallListWindowTest::anUnwritableCallListLosesNoCharge()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     // A directory where the call list belongs: no row can be appended.
     QVERIFY(QDir(dir.path()).mkdir(store::CallList::fileName));
     Window w(dir.path());
@@ -179,9 +159,7 @@ void CallListWindowTest::anUnwritableCallListLosesNoCharge()
     w->beenden();
     QCOMPARE(w.dialogs.saveProblems.size(), 1);
     QVERIFY(w.dialogs.saveProblems.first().contains(store::CallList::fileName));
-    QFile notes(QDir(dir.path()).filePath(store::DataFiles::notizen));
-    QVERIFY(notes.open(QIODevice::ReadOnly));
-    QVERIFY(notes.readAll().contains("0,24 DM"));
+    QVERIFY(dir.bytes(store::DataFiles::notizen).contains("0,24 DM"));
 }
 
 void CallListWindowTest::aClosedMonthIsAppended_data()
@@ -202,7 +180,7 @@ void CallListWindowTest::aClosedMonthIsAppended()
     QFETCH(QDateTime, first);
     QFETCH(QDateTime, later);
     QFETCH(QString, monat);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     {
         Window w(dir.path());
         w.clock.wall = first;
@@ -223,7 +201,7 @@ void CallListWindowTest::aClosedMonthIsAppended()
 
 void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     // From Thursday 28 March 1996 to Wednesday 3 April, two calls a day, Fern.
     w.clock.wall = QDateTime(QDate(1996, 3, 28), QTime(9, 30));
@@ -294,7 +272,7 @@ void CallListWindowTest::whoWasCalled()
 {
     QFETCH(QString, before);
     QFETCH(QStringList, expected);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
@@ -312,7 +290,7 @@ void CallListWindowTest::whoWasCalled()
         } else if (step == u"Ausland"_s) {
             press(*w.w, 5);
         } else if (step == u"Belgien"_s) {
-            clickCountry(w, 20);
+            clickRow(*w->ui().ausl, 20);
         } else if (step == u"City"_s) {
             press(*w.w, 1);
         }
@@ -334,25 +312,19 @@ void CallListWindowTest::whoWasCalled()
 
 void CallListWindowTest::anOldCallListGetsTheNewColumnsInItsNewRows()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QByteArray old =
         "\xEF\xBB\xBF"
         "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n"
         "1996-03-01 10:00:00;1996-03-01 10:01:35;95;City;;;2;90;0,24\r\n"_ba;
-    {
-        QFile file(QDir(dir.path()).filePath(store::CallList::fileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    QVERIFY(dir.write(store::CallList::fileName, old));
     Window w(dir.path());
     w->clockTick();
     storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
     clickEntry(w, u"Anna"_s);
     call(w, 95);
 
-    QFile file(QDir(dir.path()).filePath(store::CallList::fileName));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith(old));
+    QVERIFY(dir.bytes(store::CallList::fileName).startsWith(old));
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(1).size(), 9);
@@ -385,7 +357,7 @@ void CallListWindowTest::unitsOfLongerCalls()
     QFETCH(int, seconds);
     QFETCH(QString, einheiten);
     QFETCH(QString, kosten);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     w->clockTick();
     press(*w.w, 4);
@@ -412,11 +384,8 @@ void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText_data()
 void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText()
 {
     QFETCH(QString, monat);
-    QTemporaryDir dir;
-    QFile teldat(QDir(dir.path()).filePath(store::DataFiles::teldat));
-    QVERIFY(teldat.open(QIODevice::WriteOnly));
-    teldat.write("-1\r\n\"" + monat.toLatin1() + "\"\r\n2.4\r\n");
-    teldat.close();
+    TempDataDirectory dir;
+    QVERIFY(dir.write(store::DataFiles::teldat, "-1\r\n\"" + monat.toLatin1() + "\"\r\n2.4\r\n"));
 
     Window w(dir.path());
     w->clockTick();

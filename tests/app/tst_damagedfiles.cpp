@@ -1,9 +1,10 @@
 #include "support/window.h"
 
-#include "childprocess.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/monthhistory.h"
+
+#include "support/childprocess.h"
 
 #include <QDir>
 #include <QFileInfo>

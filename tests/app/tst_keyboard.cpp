@@ -19,12 +19,6 @@ QString focusName()
     return focus->objectName();
 }
 
-void activate(Window &w)
-{
-    QApplication::setActiveWindow(w.w.get());
-    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
-}
-
 // Brings the window into one of the states the Tab chain is checked in.
 void enter(Window &w, const QString &state)
 {

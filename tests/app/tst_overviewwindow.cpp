@@ -1,14 +1,14 @@
-#include "windowfixture.h"
+#include "support/window.h"
 
 #include "overview/openers.h"
-#include "overview/overviewfixture.h"
 #include "store/calllist.h"
+
+#include "support/overview.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <cmath>
@@ -21,16 +21,6 @@ namespace {
 CallOverview *overviewOf(const Window &w)
 {
     return w->findChild<CallOverview *>();
-}
-
-// The amounts of the notebook's end lines, "0,24 DM" as "0,24", in order.
-QStringList endLineAmounts(const Window &w)
-{
-    static const QRegularExpression endLine(u"Ende: \\d\\d:\\d\\d +(\\S+) DM"_s);
-    QStringList amounts;
-    for (auto match = endLine.globalMatch(w->ui().notiz0->text()); match.hasNext();)
-        amounts << match.next().captured(1);
-    return amounts;
 }
 
 // A call from the given moment, metered a second at a time.
@@ -48,12 +38,6 @@ void callAt(Window &w, const QDateTime &start, int seconds, int button)
         w->meterTick();
     }
     press(*w.w, 8);
-}
-
-void activate(Window &w)
-{
-    QApplication::setActiveWindow(w.w.get());
-    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
 }
 
 double centsOf(const QString &amount)
@@ -174,7 +158,7 @@ void OverviewWindowTest::theTooltipSaysSo()
 
 void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Window w(dir.path());
     // December 2026 runs from its first day.
     w.clock.wall = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
@@ -186,8 +170,7 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     callAt(w, QDateTime(QDate(2026, 12, 12), QTime(11, 0)), 61, 2);
     callAt(w, QDateTime(QDate(2026, 12, 14), QTime(23, 58)), 300, 3); // across midnight
     press(*w.w, 5);
-    QTest::mouseClick(w->ui().ausl->viewport(), Qt::LeftButton, {},
-                      w->ui().ausl->visualItemRect(w->ui().ausl->item(20)).center());
+    clickRow(*w->ui().ausl, 20);
     callAt(w, QDateTime(QDate(2026, 12, 20), QTime(15, 0)), 130, 5);
 
     activate(w);
@@ -201,7 +184,7 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     // The rows are written on the archive's thread.
     QTRY_COMPARE(store::CallList(dir.path()).records().size(), 6);
     const QList<store::CallRecord> list = store::CallList(dir.path()).records();
-    const QStringList endLines = endLineAmounts(w);
+    const QStringList endLines = endLineAmounts(*w);
     QCOMPARE(endLines.size(), 6);
 
     const QList<QStringList> rows = shownRows(window->table());

@@ -27,29 +27,12 @@ fail() {
     [ -s "$work/wendrak.log" ] && tail -n 10 "$work/wendrak.log" >&2
     exit 1
 }
-poll() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb || fail "Xvfb did not start within 10 s"
 export QT_QPA_PLATFORM=xcb
-export XDG_DATA_HOME="$work/data"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_DATA_HOME/wendrak" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-data="$XDG_DATA_HOME/wendrak"
+use_private_directories
+mkdir "$data"
 
 # A notebook of 3000 bytes under a limit of 1 KiB; the other files are far below it.
 {

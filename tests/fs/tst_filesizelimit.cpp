@@ -3,9 +3,10 @@
 // Runs in a forked child that starts with SIGXFSZ at its default action, as a fresh process does.
 
 #include "app/signalwatcher.h"
-#include "childprocess.h"
 #include "store/datafiles.h"
 #include "store/fileerror.h"
+
+#include "support/childprocess.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,23 +3,21 @@
 // no mount. Afterwards every file is the old one or the whole new one, no temporary file is left,
 // and each file that could not be written is named with its reason.
 
-#include "childprocess.h"
 #include "store/datafiles.h"
+
+#include "support/childprocess.h"
+#include "support/filebytes.h"
+#include "support/filesizelimit.h"
+#include "support/privatetmpfs.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sched.h>
+#include <optional>
+
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace store;
@@ -106,9 +104,7 @@ QByteArray bytesFor(const QString &fileName, const StoredData &data)
 bool putOldFiles(const QString &directory)
 {
     for (const QString &fileName : DataFiles::fileNames()) {
-        QFile file(QDir(directory).filePath(fileName));
-        const QByteArray bytes = bytesFor(fileName, oldData());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        if (!writeFileBytes(QDir(directory).filePath(fileName), bytesFor(fileName, oldData())))
             return false;
     }
     return true;
@@ -127,8 +123,7 @@ Outcome saveAndLook(const QString &directory, const StoredData &data,
 
     const QDir dir(directory);
     for (const QString &fileName : DataFiles::fileNames()) {
-        QFile file(dir.filePath(fileName));
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QByteArray bytes = fileBytes(dir.filePath(fileName));
         outcome.states << (bytes == bytesFor(fileName, oldData()) ? u"old"_s
                            : bytes == bytesFor(fileName, data)    ? u"new"_s
                                                                   : u"other"_s);
@@ -144,66 +139,22 @@ Outcome underFileSizeLimit(const QString &directory, qint64 limit, const StoredD
 {
     if (!putOldFiles(directory))
         return {u"the old files could not be written"_s, {}, {}, {}};
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    Outcome outcome = saveAndLook(directory, data, [&] {
-        rlimit small = old;
-        small.rlim_cur = rlim_t(limit);
-        setrlimit(RLIMIT_FSIZE, &small);
-    });
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::optional<FileSizeLimit> small;
+    Outcome outcome = saveAndLook(directory, data, [&] { small.emplace(limit); });
+    if (!small->isSet())
+        return {u"the file size limit could not be set"_s, {}, {}, {}};
     return outcome;
-}
-
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return written;
-}
-
-QString systemError(const char *what)
-{
-    return u"%1: %2"_s.arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// Fills the file system of directory, then frees exactly freePages pages.
-bool fillLeaving(const QString &directory, qint64 freePages)
-{
-    QFile file(QDir(directory).filePath(filler));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray chunk(page, '\0');
-    while (file.write(chunk) == chunk.size()) {
-    }
-    return file.resize(file.size() / page * page - freePages * page);
 }
 
 // Runs in the child: a private tmpfs on mountPoint, the old files, the disk filled.
 Outcome onFullTmpfs(const QString &mountPoint, qint64 freePages, bool readOnly,
                     const StoredData &data)
 {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return {systemError("unshare(CLONE_NEWUSER | CLONE_NEWNS)"), {}, {}, {}};
-    if (!writeProcFile("/proc/self/setgroups", "deny") ||
-        !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
-        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
-        return {systemError("writing the user namespace's maps"), {}, {}, {}};
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return {systemError("making the mounts private"), {}, {}, {}};
-    const QByteArray target = QFile::encodeName(mountPoint);
-    if (::mount("wendrak-test", target.constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
-        return {systemError("mount -t tmpfs"), {}, {}, {}};
-
-    if (!putOldFiles(mountPoint) || !fillLeaving(mountPoint, freePages))
+    if (const QString problem = mountPrivateTmpfs(mountPoint); !problem.isEmpty())
+        return {problem, {}, {}, {}};
+    if (!putOldFiles(mountPoint) || !fillFileSystem(QDir(mountPoint).filePath(filler), freePages))
         return {systemError("filling the tmpfs"), {}, {}, {}};
+    const QByteArray target = QFile::encodeName(mountPoint);
     if (readOnly && ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr))
         return {systemError("mount -o remount,ro"), {}, {}, {}};
     return saveAndLook(mountPoint, data);
@@ -311,7 +262,7 @@ void FullFileSystemTest::save()
     QFETCH(QStringList, states);
     QFETCH(QStringList, failed);
 
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     QVERIFY(dir.isValid());
     Outcome outcome;
     if (where == Where::fileSizeLimit) {

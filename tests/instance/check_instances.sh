@@ -29,24 +29,10 @@ fail() {
     done
     exit 1
 }
-poll() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 20))
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
 export QT_QPA_PLATFORM=offscreen
-export XDG_DATA_HOME="$work/data"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-data="$XDG_DATA_HOME/wendrak"
+use_private_directories
 
 # flock(1) on the data directory, as a copy of the program would take it.
 locked() { ! flock -n -E 99 "$data" true 2>/dev/null; }

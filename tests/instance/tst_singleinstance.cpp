@@ -1,5 +1,8 @@
 #include "app/singleinstance.h"
 
+#include "support/filebytes.h"
+#include "support/ordinaryuser.h"
+
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,7 +27,7 @@ namespace {
 // No retry comes by itself within a test: the test calls retry() when it wants one.
 constexpr auto byHand = 24h;
 
-constexpr uid_t nobody = 65534;
+constexpr uid_t nobody = OrdinaryUser::nobody;
 
 // Another user's process that listens on a socket at path and answers nothing; what reached it is
 // counted when it is asked, so nothing waits for it.
@@ -354,9 +357,7 @@ void SingleInstanceTest::socketOfADeadCopyIsTakenOver()
             qunsetenv("XDG_RUNTIME_DIR");
         SingleInstance instance(data.path());
         const QString leftOver = SingleInstance::serverName(data.path());
-        QFile file(leftOver);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(writeFileBytes(leftOver, {}));
 
         QVERIFY(instance.listen());
         QCOMPARE(instance.fullServerName(), leftOver);

@@ -1,4 +1,4 @@
-#include "overviewfixture.h"
+#include "support/overview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "overviewfixture.h"
+#include "support/overview.h"
 
 #include "overview/statement.h"
 #include "support/childprocess.h"
@@ -296,12 +296,8 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
             if (!writeFileBytes(kept, "%PDF-alt"_ba))
                 return "old file not written"_ba;
             // What is left of the 64 kB is taken, so the new statement finds no room.
-            QByteArray filler(4096, 'x');
-            QFile fill(QDir(full).filePath(u"fuellung"_s));
-            fill.open(QIODevice::WriteOnly);
-            while (fill.write(filler) == filler.size() && fill.flush()) {
-            }
-            fill.close();
+            if (!fillFileSystem(QDir(full).filePath(u"fuellung"_s)))
+                return "not filled"_ba;
             const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
             return failure.value_or(u"<kein Fehler>"_s).toUtf8() + '\x1f' + fileBytes(kept) +
                    '\x1f' + QDir(full).entryList(QDir::Files | QDir::Hidden).join(u' ').toUtf8();

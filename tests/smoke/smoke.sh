@@ -43,44 +43,19 @@ fail() {
     exit 1
 }
 
-# Polls a command every 0.1 s until it succeeds; gives up after the given seconds.
-poll() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
-# Xvfb picks a free display itself and writes its number once it accepts connections.
 screen_w=1024
 screen_h=768
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "${screen_w}x${screen_h}" || fail "Xvfb did not start within 10 s"
 
 export QT_QPA_PLATFORM=xcb
-export XDG_DATA_HOME="$work/data"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-data="$XDG_DATA_HOME/wendrak"
+use_private_directories
 
 "$binary" >"$work/wendrak.log" 2>&1 &
 app_pid=$!
 
 window=
-find_window() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Wendrak$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 poll 20 find_window || fail "no visible window \"Wendrak\" within 20 s"
 
 # The window is centred after it is first shown; wait until it has its size and stays put.

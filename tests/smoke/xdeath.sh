@@ -25,34 +25,15 @@ fail() {
     [ -s "$work/wendrak.log" ] && tail -n 20 "$work/wendrak.log" >&2
     exit 1
 }
-poll() {
-    local tries=$(($1 * 10))
-    shift
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-data="$XDG_DATA_HOME/wendrak"
+start_xvfb || fail "Xvfb did not start within 10 s"
+export QT_QPA_PLATFORM=xcb
+use_private_directories
 
 "$binary" >"$work/wendrak.log" 2>&1 &
 app_pid=$!
 window=
-find_window() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Wendrak$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 poll 20 find_window || fail "no visible window \"Wendrak\" within 20 s"
 placed() {
     eval "$(xdotool getwindowgeometry --shell "$window")"

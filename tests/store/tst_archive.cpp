@@ -1,13 +1,15 @@
 #include "store/archive.h"
 #include "store/csvfile.h"
 
+#include "support/filebytes.h"
+#include "support/savefailures.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -35,29 +37,14 @@ StoredData sample(const QString &monat)
     return data;
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Every file of the directory holds what DataFiles writes for data.
 void verifyHolds(const QString &directory, const StoredData &data)
 {
     const QDir dir(directory);
-    QCOMPARE(bytesOf(dir.filePath(DataFiles::notizen)), DataFiles::notizenBytes(data));
-    QCOMPARE(bytesOf(dir.filePath(DataFiles::teldat)), DataFiles::teldatBytes(data));
-    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(data));
-    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbuchb)), DataFiles::telbuchbBytes(data));
+    QCOMPARE(fileBytes(dir.filePath(DataFiles::notizen)), DataFiles::notizenBytes(data));
+    QCOMPARE(fileBytes(dir.filePath(DataFiles::teldat)), DataFiles::teldatBytes(data));
+    QCOMPARE(fileBytes(dir.filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(data));
+    QCOMPARE(fileBytes(dir.filePath(DataFiles::telbuchb)), DataFiles::telbuchbBytes(data));
 }
 
 CallRecord callAt(const QDateTime &beginn)
@@ -71,13 +58,6 @@ CallRecord callAt(const QDateTime &beginn)
     row.sekundenJeEinheit = 12;
     row.kostenDm = 0.96;
     return row;
-}
-
-QList<SaveFailure> failuresOf(QSignalSpy &spy)
-{
-    if (spy.isEmpty() && !spy.wait(10'000))
-        return {{u"-"_s, u"no answer"_s}};
-    return spy.takeFirst().first().value<QList<SaveFailure>>();
 }
 
 QStringList namesOf(const QList<SaveFailure> &failures)
@@ -195,21 +175,21 @@ private slots:
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     Archive archive(dir.path());
     QCOMPARE(archive.load(), StoredData());
     QSignalSpy failures(&archive, &Archive::failuresChanged);
 
     archive.keep(sample(u"3"_s));
 
-    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     QCOMPARE(failures.count(), 0);
     verifyHolds(dir.path(), sample(u"3"_s));
 }
 
 void ArchiveTest::nothingChangedWritesNothing()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QDateTime longAgo(QDate(2000, 1, 1), QTime(12, 0));
     const StoredData old = sample(u"3"_s);
     const std::pair<QString, QByteArray> files[] = {
@@ -219,10 +199,9 @@ void ArchiveTest::nothingChangedWritesNothing()
         {DataFiles::telbuchb, DataFiles::telbuchbBytes(old)},
     };
     for (const auto &[fileName, bytes] : files) {
+        QVERIFY(dir.write(fileName, bytes));
         QFile file(dir.filePath(fileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-        QVERIFY(file.flush());
+        QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
     Archive archive(dir.path());
@@ -230,14 +209,14 @@ void ArchiveTest::nothingChangedWritesNothing()
     QSignalSpy failures(&archive, &Archive::failuresChanged);
 
     archive.keep(data);
-    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     for (const QString &fileName : DataFiles::fileNames())
         QCOMPARE(QFileInfo(dir.filePath(fileName)).lastModified(), longAgo);
 }
 
 void ArchiveTest::newerSnapshotReplacesTheWaitingOne()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     HeldFileSystem held;
     Archive archive(dir.path(), held);
     QSignalSpy failures(&archive, &Archive::failuresChanged);
@@ -257,7 +236,7 @@ void ArchiveTest::newerSnapshotReplacesTheWaitingOne()
 
 void ArchiveTest::exitSaveDropsTheWaitingSnapshotAndComesLast()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     HeldFileSystem held;
     Archive archive(dir.path(), held);
     QSignalSpy failures(&archive, &Archive::failuresChanged);
@@ -295,7 +274,7 @@ void ArchiveTest::exitSaveDropsTheWaitingSnapshotAndComesLast()
 
 void ArchiveTest::rowsAreWrittenOnTheArchivesThreadInOrder()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     HeldFileSystem held;
     Archive archive(dir.path(), held);
     const QString anrufe = dir.filePath(CallList::fileName);
@@ -318,7 +297,7 @@ void ArchiveTest::rowsAreWrittenOnTheArchivesThreadInOrder()
 
 void ArchiveTest::unreadableFileIsNeverWritten()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QString teldat = dir.filePath(DataFiles::teldat);
     QCOMPARE(::mkfifo(QFile::encodeName(teldat).constData(), 0600), 0);
     Archive archive(dir.path());
@@ -327,41 +306,41 @@ void ArchiveTest::unreadableFileIsNeverWritten()
     QSignalSpy failures(&archive, &Archive::failuresChanged);
 
     archive.keep(sample(u"4"_s));
-    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     QCOMPARE(archive.save(sample(u"5"_s)), QList<SaveFailure>());
 
     struct stat status = {};
     QCOMPARE(::lstat(QFile::encodeName(teldat).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
-    QCOMPARE(bytesOf(dir.filePath(DataFiles::telbucha)), DataFiles::telbuchaBytes(sample(u"5"_s)));
+    QCOMPARE(dir.bytes(DataFiles::telbucha), DataFiles::telbuchaBytes(sample(u"5"_s)));
 }
 
 void ArchiveTest::failingDirectoryIsTriedAgainAtTheNextSave()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     // The data directory would lie below a regular file: nothing can be made there, even by root.
     const QString blocker = dir.filePath(u"datei"_s);
-    put(blocker, "kein Ordner");
+    QVERIFY(writeFileBytes(blocker, "kein Ordner"));
     const QString directory = dir.filePath(u"datei/wendrak"_s);
     Archive archive(directory);
     archive.load();
     QSignalSpy failures(&archive, &Archive::failuresChanged);
 
     archive.keep(sample(u"6"_s));
-    const QList<SaveFailure> failed = failuresOf(failures);
+    const QList<SaveFailure> failed = nextFailures(failures);
     for (const SaveFailure &failure : failed)
         QVERIFY2(failure.reason.contains(directory), qPrintable(failure.reason));
     QCOMPARE(namesOf(failed), DataFiles::fileNames());
 
     QVERIFY(QFile::remove(blocker));
     archive.keep(sample(u"6"_s));
-    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     verifyHolds(directory, sample(u"6"_s));
 }
 
 void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QDir data(dir.path());
     // Directories in the places of the state file and both spreadsheet files.
     for (const QString &name : {DataFiles::teldat, CallList::fileName, MonthHistory::fileName})
@@ -371,14 +350,15 @@ void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
     QSignalSpy failures(&archive, &Archive::failuresChanged);
 
     archive.keep(sample(u"11"_s));
-    QCOMPARE(namesOf(failuresOf(failures)),
+    QCOMPARE(namesOf(nextFailures(failures)),
              (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}));
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 3), QTime(9, 0))));
-    QCOMPARE(namesOf(failuresOf(failures)), (QStringList{DataFiles::teldat, DataFiles::telbucha,
-                                                         DataFiles::telbuchb, CallList::fileName}));
+    QCOMPARE(namesOf(nextFailures(failures)),
+             (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb,
+                          CallList::fileName}));
     archive.closeMonth({2026, 11, 0.96});
     // One list: every file that is not saved, whichever occasion tried it.
-    QCOMPARE(namesOf(failuresOf(failures)),
+    QCOMPARE(namesOf(nextFailures(failures)),
              (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb,
                           CallList::fileName, MonthHistory::fileName}));
 
@@ -386,7 +366,7 @@ void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
         QVERIFY(data.rmdir(name));
     // Any occasion tries them all again, a call's row as well as a month's.
     archive.logCall(callAt(QDateTime(QDate(2026, 12, 1), QTime(8, 0))));
-    QCOMPARE(failuresOf(failures), QList<SaveFailure>());
+    QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     verifyHolds(dir.path(), sample(u"11"_s));
     QCOMPARE(CallList(dir.path()).records().size(), 2);
     QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 1}}));
@@ -394,18 +374,13 @@ void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
 
 void ArchiveTest::closedMonthCountsItsCallsFromMemory()
 {
-    QTemporaryDir dir;
-    {
-        QFile file(dir.filePath(CallList::fileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray rows = QByteArray("\xEF\xBB\xBF") + csv::row(CallList::header()).toUtf8();
-        for (const QDateTime &beginn : {QDateTime(QDate(2026, 10, 31), QTime(23, 0)),
-                                        QDateTime(QDate(2026, 11, 1), QTime(0, 5)),
-                                        QDateTime(QDate(2026, 11, 20), QTime(12, 0)),
-                                        QDateTime(QDate(2025, 11, 2), QTime(9, 0))})
-            rows += CallList::rowOf(callAt(beginn)).toUtf8();
-        QCOMPARE(file.write(rows), rows.size());
-    }
+    TempDataDirectory dir;
+    QByteArray rows = QByteArray("\xEF\xBB\xBF") + csv::row(CallList::header()).toUtf8();
+    for (const QDateTime &beginn :
+         {QDateTime(QDate(2026, 10, 31), QTime(23, 0)), QDateTime(QDate(2026, 11, 1), QTime(0, 5)),
+          QDateTime(QDate(2026, 11, 20), QTime(12, 0)), QDateTime(QDate(2025, 11, 2), QTime(9, 0))})
+        rows += CallList::rowOf(callAt(beginn)).toUtf8();
+    QVERIFY(dir.write(CallList::fileName, rows));
     Archive archive(dir.path());
     archive.load();
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 50))));
@@ -420,15 +395,10 @@ void ArchiveTest::closedMonthCountsItsCallsFromMemory()
 
 void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
 {
-    QTemporaryDir dir;
-    {
-        QFile file(dir.filePath(MonthHistory::fileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray rows = QByteArray("\xEF\xBB\xBF") +
-                                csv::row(MonthHistory::header()).toUtf8() +
-                                MonthHistory::rowOf({2026, 9, 4.80, 10}).toUtf8();
-        QCOMPARE(file.write(rows), rows.size());
-    }
+    TempDataDirectory dir;
+    QVERIFY(dir.write(MonthHistory::fileName,
+                      QByteArray("\xEF\xBB\xBF") + csv::row(MonthHistory::header()).toUtf8() +
+                          MonthHistory::rowOf({2026, 9, 4.80, 10}).toUtf8()));
     Archive archive(dir.path());
     archive.load();
     // Gone from the disk after the start: the chart does not read it.
@@ -442,7 +412,7 @@ void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
 
 void ArchiveTest::waitingSaveFinishesBeforeTheArchiveGoes()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     {
         Archive archive(dir.path());
         archive.keep(sample(u"7"_s));

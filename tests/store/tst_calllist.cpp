@@ -1,29 +1,28 @@
 #include "call/calllog.h"
-#include "childprocess.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
 #include "store/fileerror.h"
 
-#include "pythoncsv.h"
+#include "support/childprocess.h"
+#include "support/filebytes.h"
+#include "support/filesizelimit.h"
+#include "support/privatetmpfs.h"
+#include "support/pythoncsv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <sched.h>
+#include <optional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace store;
@@ -77,32 +76,11 @@ QString inChild(const std::function<QString()> &work)
     return QString::fromUtf8(*text);
 }
 
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return written;
-}
-
 // In the child: a private tmpfs on directory, in a user and mount namespace of its own.
 QString mountTmpfs(const QString &directory)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return u"skip: no user and mount namespace here"_s;
-    if (!writeProcFile("/proc/self/setgroups", "deny") ||
-        !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
-        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("wendrak-test", QFile::encodeName(directory).constData(), "tmpfs", 0,
-                "size=1m,mode=0700") != 0) {
-        return u"skip: no tmpfs in a namespace here"_s;
-    }
-    return {};
+    const QString problem = mountPrivateTmpfs(directory);
+    return problem.isEmpty() ? problem : u"skip: "_s + problem;
 }
 
 const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -167,31 +145,19 @@ private slots:
 private:
     QString path(const QString &name) const { return dir_->filePath(name); }
     CallList list() const { return CallList(dir_->path()); }
-    void put(const QByteArray &bytes) const;
-    QByteArray bytes() const;
+    [[nodiscard]] bool put(const QByteArray &bytes) const
+    {
+        return dir_->write(CallList::fileName, bytes);
+    }
+    QByteArray bytes() const { return dir_->bytes(CallList::fileName); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TempDataDirectory> dir_;
 };
 
 void CallListTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<TempDataDirectory>();
     QVERIFY(dir_->isValid());
-}
-
-void CallListTest::put(const QByteArray &bytes) const
-{
-    QFile file(path(CallList::fileName));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray CallListTest::bytes() const
-{
-    QFile file(path(CallList::fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
 }
 
 void CallListTest::fieldQuoting_data()
@@ -440,7 +406,7 @@ void CallListTest::appendsBehindADamagedLastLine_data()
 void CallListTest::appendsBehindADamagedLastLine()
 {
     QFETCH(QByteArray, damaged);
-    put(damaged);
+    QVERIFY(put(damaged));
     const CallRecord record = callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90);
     const QString row = CallList::rowOf(record);
 
@@ -483,7 +449,7 @@ void CallListTest::appendsBehindADamagedLastLineOfALongList()
     for (; whole.size() < 300 * 1024; ++rows)
         whole += CallList::rowOf(callAt(u"1996-03-05 10:00:00"_s, 30 + rows % 50, 1, 90)).toUtf8();
     const QByteArray before = whole + damage;
-    put(before);
+    QVERIFY(put(before));
     const CallRecord record = callAt(u"1996-03-06 10:00:00"_s, 30, 4, 12);
 
     QVERIFY(!list().append(record));
@@ -498,7 +464,7 @@ void CallListTest::appendsBehindADamagedLastLineOfALongList()
 
 void CallListTest::emptyFileGetsTheHeader()
 {
-    put({});
+    QVERIFY(put({}));
     QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     QVERIFY(bytes().startsWith(fileStart));
 }
@@ -523,7 +489,7 @@ void CallListTest::anOldListIsAppendedToAndRead()
                            "2026-11-30 23:59:00;2026-12-01 00:00:30;90;City;;;1;90;0,12\r\n"
                            "2026-12-02 10:00:00;2026-12-02 10:01:35;95;Ausland;Belgien;0032;14;7;"
                            "1,68\r\n";
-    put(old);
+    QVERIFY(put(old));
     const CallRecord record =
         toEntry(callAt(u"2026-12-23 14:07:05"_s, 194, 2, 26), u"Anna"_s, u"0301 / 12"_s);
 
@@ -626,13 +592,8 @@ void CallListTest::fullDiskIsReported()
             return u"the first row could not be written"_s;
         const QByteArray before = bytes();
         // The rest of the tmpfs filled up.
-        QFile filler(QDir(directory).filePath(u"filler"_s));
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!fillFileSystem(QDir(directory).filePath(u"filler"_s)))
             return u"no filler"_s;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
         // A row longer than a page: the room left in the file's last page does not hold it.
         const auto failure =
             calls.append(abroad(u"1996-03-06 11:00:00"_s, QString(2 * 4096, u'x'), u"0043"_s));
@@ -709,7 +670,7 @@ void CallListTest::isUnreadable()
     QFETCH(bool, unreadable);
     const QString file = path(CallList::fileName);
     if (kind == u"file"_s)
-        put("x");
+        QVERIFY(put("x"));
     else if (kind == u"directory"_s)
         QVERIFY(QDir(dir_->path()).mkdir(CallList::fileName));
     else if (kind == u"fifo"_s)
@@ -726,18 +687,15 @@ void CallListTest::writeFailingHalfWayLeavesTheOldRows()
     QByteArray padded = bytes();
     for (int i = 0; i < 100; ++i)
         padded += CallList::rowOf(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)).toUtf8();
-    put(padded);
+    QVERIFY(put(padded));
     const qint64 limit = padded.size() + 20;
 
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto failure = list().append(callAt(u"1996-03-06 11:00:00"_s, 30, 1, 90));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::optional<SaveFailure> failure;
+    {
+        const FileSizeLimit small(limit);
+        QVERIFY(small.isSet());
+        failure = list().append(callAt(u"1996-03-06 11:00:00"_s, 30, 1, 90));
+    }
 
     QVERIFY(failure);
     QCOMPARE(failure->reason,

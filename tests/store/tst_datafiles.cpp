@@ -1,18 +1,18 @@
 #include "store/datafiles.h"
-#include "store/ordinaryuser.h"
+
+#include "support/filebytes.h"
+#include "support/filesizelimit.h"
+#include "support/ordinaryuser.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,11 +130,14 @@ private slots:
 private:
     QString path(const QString &fileName) const { return dir_->filePath(fileName); }
     DataFiles files() const { return DataFiles(dir_->path()); }
-    void put(const QString &fileName, const QByteArray &bytes) const;
-    QByteArray bytesOf(const QString &fileName) const;
+    [[nodiscard]] bool put(const QString &fileName, const QByteArray &bytes) const
+    {
+        return dir_->write(fileName, bytes);
+    }
+    QByteArray bytesOf(const QString &fileName) const { return dir_->bytes(fileName); }
     void putOldFiles() const;
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TempDataDirectory> dir_;
 };
 
 void DataFilesTest::initTestCase()
@@ -145,23 +148,8 @@ void DataFilesTest::initTestCase()
 
 void DataFilesTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<TempDataDirectory>();
     QVERIFY(dir_->isValid());
-}
-
-void DataFilesTest::put(const QString &fileName, const QByteArray &bytes) const
-{
-    QFile file(path(fileName));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray DataFilesTest::bytesOf(const QString &fileName) const
-{
-    QFile file(path(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
 }
 
 static const QByteArray oldNotizen = "\"alte Notizen\"\r\n";
@@ -171,10 +159,10 @@ static const QByteArray oldTelbuchb = "\"0301\"\r\n\"0221\"\r\n";
 
 void DataFilesTest::putOldFiles() const
 {
-    put(DataFiles::notizen, oldNotizen);
-    put(DataFiles::teldat, oldTeldat);
-    put(DataFiles::telbucha, oldTelbucha);
-    put(DataFiles::telbuchb, oldTelbuchb);
+    QVERIFY(put(DataFiles::notizen, oldNotizen));
+    QVERIFY(put(DataFiles::teldat, oldTeldat));
+    QVERIFY(put(DataFiles::telbucha, oldTelbucha));
+    QVERIFY(put(DataFiles::telbuchb, oldTelbuchb));
 }
 
 void DataFilesTest::byteExamples_data()
@@ -325,7 +313,7 @@ void DataFilesTest::stateFile()
     QFETCH(QString, monat);
     QFETCH(double, monatgeb);
 
-    put(DataFiles::teldat, teldat);
+    QVERIFY(put(DataFiles::teldat, teldat));
     const StoredData data = files().load();
     QCOMPARE(data.buchletzt, buchletzt);
     QCOMPARE(data.monat, monat);
@@ -337,9 +325,9 @@ void DataFilesTest::stateFile()
 
 void DataFilesTest::bookFileShorterThanBuchletzt()
 {
-    put(DataFiles::teldat, "3\r\n\"5\"\r\n0\r\n");
-    put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n");
-    put(DataFiles::telbuchb, "\"0301\"\r\n");
+    QVERIFY(put(DataFiles::teldat, "3\r\n\"5\"\r\n0\r\n"));
+    QVERIFY(put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n"));
+    QVERIFY(put(DataFiles::telbuchb, "\"0301\"\r\n"));
 
     const StoredData data = files().load();
     QCOMPARE(data.buchletzt, 3);
@@ -349,9 +337,9 @@ void DataFilesTest::bookFileShorterThanBuchletzt()
 
 void DataFilesTest::bookFileLongerThanBuchletzt()
 {
-    put(DataFiles::teldat, "1\r\n\"5\"\r\n0\r\n");
-    put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n\"Cora\"\r\n");
-    put(DataFiles::telbuchb, "\"1\"\r\n\"2\"\r\n\"3\"\r\n");
+    QVERIFY(put(DataFiles::teldat, "1\r\n\"5\"\r\n0\r\n"));
+    QVERIFY(put(DataFiles::telbucha, "\"Anna\"\r\n\"Bert\"\r\n\"Cora\"\r\n"));
+    QVERIFY(put(DataFiles::telbuchb, "\"1\"\r\n\"2\"\r\n\"3\"\r\n"));
 
     const StoredData data = files().load();
     QCOMPARE(data.buchnamen, (QStringList{u"Anna"_s, u"Bert"_s}));
@@ -461,9 +449,9 @@ void DataFilesTest::damagedCountTakesTheCountFromTheNames()
     QFETCH(QStringList, buchnummern);
 
     if (teldat)
-        put(DataFiles::teldat, *teldat);
-    put(DataFiles::telbucha, telbucha);
-    put(DataFiles::telbuchb, telbuchb);
+        QVERIFY(put(DataFiles::teldat, *teldat));
+    QVERIFY(put(DataFiles::telbucha, telbucha));
+    QVERIFY(put(DataFiles::telbuchb, telbuchb));
 
     const StoredData data = files().load();
     QCOMPARE(data.buchletzt, int(buchnamen.size()) - 1);
@@ -483,10 +471,10 @@ void DataFilesTest::damagedCountKeepsTheBookFilesAtExit_data()
 void DataFilesTest::damagedCountKeepsTheBookFilesAtExit()
 {
     QFETCH(QByteArray, teldat);
-    put(DataFiles::notizen, oldNotizen);
-    put(DataFiles::teldat, teldat);
-    put(DataFiles::telbucha, oldTelbucha);
-    put(DataFiles::telbuchb, oldTelbuchb);
+    QVERIFY(put(DataFiles::notizen, oldNotizen));
+    QVERIFY(put(DataFiles::teldat, teldat));
+    QVERIFY(put(DataFiles::telbucha, oldTelbucha));
+    QVERIFY(put(DataFiles::telbuchb, oldTelbuchb));
 
     DataFiles dataFiles = files();
     QVERIFY(dataFiles.save(dataFiles.load()).isEmpty());
@@ -505,13 +493,13 @@ void DataFilesTest::missingFilesGiveDefaults()
 void DataFilesTest::emptyFilesGiveDefaults()
 {
     for (const QString &fileName : DataFiles::fileNames())
-        put(fileName, QByteArray());
+        QVERIFY(put(fileName, QByteArray()));
     QCOMPARE(files().load(), StoredData());
 }
 
 void DataFilesTest::notebookEndingInsideQuotedValue()
 {
-    put(DataFiles::notizen, "\"Notizbuch\r\n\r\n06.03.96 10:15");
+    QVERIFY(put(DataFiles::notizen, "\"Notizbuch\r\n\r\n06.03.96 10:15"));
     QCOMPARE(files().load().notiztext, u"Notizbuch\r\n\r\n06.03.96 10:15"_s);
 }
 
@@ -534,7 +522,7 @@ void DataFilesTest::notebookIsReadWhole()
 {
     QFETCH(QByteArray, notizen);
     QFETCH(QString, notiztext);
-    put(DataFiles::notizen, notizen);
+    QVERIFY(put(DataFiles::notizen, notizen));
 
     DataFiles dataFiles = files();
     const StoredData data = dataFiles.load();
@@ -551,10 +539,10 @@ void DataFilesTest::garbageLoadsSoundlyAndSurvivesSaving()
         QByteArray teldat = randomBytes(random, 300);
         if (seed % 2 == 0) // so the book files are read too
             teldat.prepend(QByteArray::number(random.bounded(600)) + "\r\n");
-        put(DataFiles::notizen, randomBytes(random, 4000));
-        put(DataFiles::teldat, teldat);
-        put(DataFiles::telbucha, randomBytes(random, 4000));
-        put(DataFiles::telbuchb, randomBytes(random, 4000));
+        QVERIFY(put(DataFiles::notizen, randomBytes(random, 4000)));
+        QVERIFY(put(DataFiles::teldat, teldat));
+        QVERIFY(put(DataFiles::telbucha, randomBytes(random, 4000)));
+        QVERIFY(put(DataFiles::telbuchb, randomBytes(random, 4000)));
 
         const StoredData read = files().load();
         const QByteArray context = "seed " + QByteArray::number(seed);
@@ -586,15 +574,12 @@ void DataFilesTest::diskFullHalfWayLeavesOldFileWhole()
     data.notiztext = QString(256 * 1024, u'x');
 
     // A file size limit makes the large notebook fail half-way, as a full disk would.
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QList<SaveFailure> failures = files().save(data);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    QList<SaveFailure> failures;
+    {
+        const FileSizeLimit small(64 * 1024);
+        QVERIFY(small.isSet());
+        failures = files().save(data);
+    }
 
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().fileName, DataFiles::notizen);
@@ -652,7 +637,7 @@ void DataFilesTest::fileThatIsADirectoryIsSkipped()
 
 void DataFilesTest::directoryBelowARegularFileFailsEveryFile()
 {
-    put(u"datei"_s, "kein Ordner");
+    QVERIFY(put(u"datei"_s, "kein Ordner"));
     const QList<SaveFailure> failures = DataFiles(path(u"datei/wendrak"_s)).save(fullPhoneBook());
 
     QStringList failed;
@@ -834,7 +819,7 @@ void DataFilesTest::fileRemovedBehindOurBackIsWrittenAgain()
     DataFiles dataFiles = files();
     const StoredData data = dataFiles.load();
     QVERIFY(QFile::remove(path(DataFiles::notizen)));
-    put(DataFiles::teldat, "9\r\n");
+    QVERIFY(put(DataFiles::teldat, "9\r\n"));
 
     QVERIFY(dataFiles.save(data).isEmpty());
     QCOMPARE(bytesOf(DataFiles::notizen), oldNotizen);
@@ -870,7 +855,7 @@ void DataFilesTest::reasonsNameTheCause()
     QFETCH(QString, reason);
 
     if (!plainFile.isEmpty())
-        put(plainFile, "kein Ordner");
+        QVERIFY(put(plainFile, "kein Ordner"));
     if (!directoryFile.isEmpty())
         QVERIFY(QDir(dir_->path()).mkdir(directoryFile));
 

@@ -1,12 +1,13 @@
-#include "childprocess.h"
-#include "privatetmpfs.h"
 #include "store/instancelock.h"
-#include "store/ordinaryuser.h"
+
+#include "support/childprocess.h"
+#include "support/filebytes.h"
+#include "support/ordinaryuser.h"
+#include "support/privatetmpfs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -31,9 +32,7 @@ QString describe(const QString &path)
     };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return u"nothing"_s;
-    QFile file(path);
-    const QByteArray bytes =
-        S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray bytes = S_ISREG(st.st_mode) ? fileBytes(path) : QByteArray();
     return u"%1 %2 %3"_s.arg(st.st_mode, 0, 8).arg(st.st_size).arg(QString::fromLatin1(bytes));
 }
 
@@ -57,7 +56,7 @@ private slots:
 
 void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     InstanceLock first(dir.path());
     QVERIFY(first.acquire());
     QVERIFY(first.isHeld());
@@ -81,7 +80,7 @@ void InstanceLockTest::secondCopyIsRefusedWhileTheFirstRuns()
 
 void InstanceLockTest::lockIsFreeAgainAfterTheFirstEnds()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     {
         InstanceLock first(dir.path());
         QVERIFY(first.acquire());
@@ -92,7 +91,7 @@ void InstanceLockTest::lockIsFreeAgainAfterTheFirstEnds()
 
 void InstanceLockTest::missingDirectoryIsCreated()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QString data = dir.filePath(u"share/wendrak"_s);
     InstanceLock lock(data);
     QVERIFY(lock.acquire());
@@ -101,29 +100,27 @@ void InstanceLockTest::missingDirectoryIsCreated()
 
 void InstanceLockTest::unusableDirectoryIsNotAnotherCopy()
 {
-    QTemporaryDir dir;
-    QFile plain(dir.filePath(QStringLiteral("file")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    InstanceLock lock(plain.fileName());
+    TempDataDirectory dir;
+    const QString plain = dir.filePath(QStringLiteral("file"));
+    QVERIFY(writeFileBytes(plain, {}));
+    InstanceLock lock(plain);
     QVERIFY(!lock.acquire());
     QVERIFY(!lock.heldByAnother());
 }
 
 void InstanceLockTest::lockOfADeadCopyIsTakenOver()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     // A child takes the lock and ends without giving it up, as a crashed copy would.
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        InstanceLock crashed(dir.path());
-        _exit(crashed.acquire() ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QString failure;
+    const auto held = bytesFromChild(
+        [&]() -> QByteArray {
+            auto *crashed = new InstanceLock(dir.path()); // never given up
+            return crashed->acquire() ? "held" : "not held";
+        },
+        failure);
+    QVERIFY2(held, qPrintable(failure));
+    QCOMPARE(*held, "held");
 
     InstanceLock next(dir.path());
     QVERIFY(next.acquire());
@@ -131,7 +128,7 @@ void InstanceLockTest::lockOfADeadCopyIsTakenOver()
 
 void InstanceLockTest::lockOfALiveChildIsFreedWhenItIsKilled()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     int ready[2];
     QCOMPARE(::pipe(ready), 0);
     const pid_t child = fork();
@@ -188,7 +185,7 @@ void InstanceLockTest::leftOverAtTheOldLockPath()
     QFETCH(QString, kind);
     QFETCH(QByteArray, content);
 
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const QString path = dir.filePath(oldLockName);
     const QByteArray name = QFile::encodeName(path);
     if (kind == u"directory"_s) {
@@ -200,10 +197,7 @@ void InstanceLockTest::leftOverAtTheOldLockPath()
     } else if (kind == u"symlink"_s) {
         QVERIFY(QFile::link(dir.filePath(u"gone/wendrak.lock"_s), path));
     } else {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-        file.close();
+        QVERIFY(writeFileBytes(path, content));
         if (kind == u"mode 000"_s)
             QCOMPARE(::chmod(name.constData(), 0), 0);
     }
@@ -225,7 +219,7 @@ void InstanceLockTest::leftOverAtTheOldLockPath()
 
 void InstanceLockTest::lockOnAFullDisk()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     QString failure;
     // A tmpfs with no byte and no inode left: not even an empty file can be made.
     const auto answer = bytesFromChild(
@@ -233,12 +227,8 @@ void InstanceLockTest::lockOnAFullDisk()
             const QString problem = mountPrivateTmpfs(dir.path(), "size=64k,nr_inodes=8,mode=0700");
             if (!problem.isEmpty())
                 return "skip " + problem.toUtf8();
-            QFile filler(dir.filePath(u"filler"_s));
-            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            if (!fillFileSystem(dir.filePath(u"filler"_s)))
                 return "fail the filler cannot be made";
-            const QByteArray chunk(4096, 'x');
-            while (filler.write(chunk) == chunk.size()) {
-            }
             for (int i = 0; i < 100; ++i) {
                 QFile empty(dir.filePath(u"empty%1"_s.arg(i)));
                 if (!empty.open(QIODevice::WriteOnly))

@@ -3,12 +3,12 @@
 #include "store/monthaccount.h"
 #include "store/monthhistory.h"
 
-#include "childprocess.h"
-#include "pythoncsv.h"
+#include "support/childprocess.h"
+#include "support/filebytes.h"
+#include "support/pythoncsv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -93,25 +93,17 @@ private:
     QString path(const QString &name) const { return dir_->filePath(name); }
     MonthHistory history() const { return MonthHistory(dir_->path()); }
     CallList calls() const { return CallList(dir_->path()); }
-    QByteArray bytes() const;
+    QByteArray bytes() const { return dir_->bytes(MonthHistory::fileName); }
     // One clock tick's month check, with the closed month appended first.
     void tick(QString &monat, double &monatgeb, QDate today) const;
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TempDataDirectory> dir_;
 };
 
 void MonthHistoryTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<TempDataDirectory>();
     QVERIFY(dir_->isValid());
-}
-
-QByteArray MonthHistoryTest::bytes() const
-{
-    QFile file(path(MonthHistory::fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
 }
 
 void MonthHistoryTest::tick(QString &monat, double &monatgeb, QDate today) const
@@ -196,18 +188,15 @@ void MonthHistoryTest::sameMonthAYearLaterAppendsNothing()
 
 void MonthHistoryTest::readSkipsDamagedRows()
 {
-    QFile file(path(MonthHistory::fileName));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBFMonat;Gebuehren_DM;Anrufe\r\n"
-               "2026-10;3,24;5\r\n"
-               "2026-13;1,00;2\r\n"
-               "Unsinn\r\n"
-               "2026-11;viel;1\r\n"
-               "2026-11;1,20;1;zu viel\r\n"
-               "\r\n"
-               "2026-12;0.36;3\n"
-               "2027-01;1,2");
-    file.close();
+    QVERIFY(dir_->write(MonthHistory::fileName, "\xEF\xBB\xBFMonat;Gebuehren_DM;Anrufe\r\n"
+                                                "2026-10;3,24;5\r\n"
+                                                "2026-13;1,00;2\r\n"
+                                                "Unsinn\r\n"
+                                                "2026-11;viel;1\r\n"
+                                                "2026-11;1,20;1;zu viel\r\n"
+                                                "\r\n"
+                                                "2026-12;0.36;3\n"
+                                                "2027-01;1,2"));
 
     QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 10, 3.24, 5}, {2026, 12, 0.36, 3}}));
 

@@ -5,9 +5,10 @@
 
 #include "store/datafiles.h"
 
+#include "support/filebytes.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -130,12 +131,6 @@ QString setOf(const StoredData &data)
     return entries.join(u", "_s) + u" | "_s + data.monat;
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : "<missing>"_ba;
-}
-
 // Where line stands in log, or -1.
 qsizetype at(const QStringList &log, const QString &line)
 {
@@ -160,7 +155,7 @@ private slots:
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     LoggingFileSystem fs(dir.path());
     QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s), fs).isEmpty());
 
@@ -183,7 +178,7 @@ void SavePathTest::eachFileIsSyncedBeforeItsRename()
 
 void SavePathTest::theDirectoryIsSyncedAfterTheRenames()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     LoggingFileSystem fs(dir.path());
     QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s}, u"3"_s), fs).isEmpty());
 
@@ -206,7 +201,7 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename_data()
 void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
 {
     QFETCH(QString, file);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
     StoredData data = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"4"_s);
@@ -266,7 +261,7 @@ void SavePathTest::aKillAtEveryRenameLeavesOneSet()
     QFETCH(StoredData, old);
     QFETCH(StoredData, data);
     QFETCH(int, renames);
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
 
     LoggingFileSystem killed(dir.path());
@@ -290,22 +285,16 @@ void SavePathTest::aKillAtEveryRenameLeavesOneSet()
 
 void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
 {
-    QTemporaryDir dir;
+    TempDataDirectory dir;
     const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
     // A temporary cut off half-way, and no record: the save never came to its renames.
-    const QString temporary =
-        QDir(dir.path()).filePath(DataFiles::temporaryName(DataFiles::telbucha));
-    {
-        QFile file(temporary);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\"Anna\"\r\n\"Cor");
-    }
+    const QString temporary = dir.filePath(DataFiles::temporaryName(DataFiles::telbucha));
+    QVERIFY(writeFileBytes(temporary, "\"Anna\"\r\n\"Cor"));
     const StoredData read = DataFiles(dir.path()).load();
     QCOMPARE(setOf(read), setOf(old));
     QVERIFY(!QFile::exists(temporary));
-    QCOMPARE(bytesOf(QDir(dir.path()).filePath(DataFiles::telbucha)),
-             DataFiles::telbuchaBytes(old));
+    QCOMPARE(dir.bytes(DataFiles::telbucha), DataFiles::telbuchaBytes(old));
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)

@@ -6,15 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
 QString systemError(const char *what)
 {
     return QString::fromLatin1(what) + QStringLiteral(": ") +
            QString::fromLocal8Bit(std::strerror(errno));
 }
-
-} // namespace
 
 std::optional<QByteArray> bytesFromChild(const std::function<QByteArray()> &work, QString &failure)
 {

@@ -1,9 +1,8 @@
 #include "support/privatetmpfs.h"
 
-#include <QFile>
+#include "support/childprocess.h"
 
-#include <cerrno>
-#include <cstring>
+#include <QFile>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -20,12 +19,6 @@ bool writeProcFile(const char *path, const QByteArray &text)
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
     ::close(fd);
     return written;
-}
-
-QString systemError(const char *what)
-{
-    return QString::fromLatin1(what) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -47,4 +40,16 @@ QString mountPrivateTmpfs(const QString &directory, const QByteArray &options)
                 options.constData()) != 0)
         return systemError("mount -t tmpfs");
     return {};
+}
+
+bool fillFileSystem(const QString &file, qint64 freePages)
+{
+    constexpr qint64 page = 4096;
+    QFile filler(file);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray chunk(page, '\0');
+    while (filler.write(chunk) == chunk.size()) {
+    }
+    return freePages == 0 || filler.resize(filler.size() / page * page - freePages * page);
 }

@@ -1,5 +1,7 @@
 #include "support/window.h"
 
+#include <QRegularExpression>
+
 QStringList rowTexts(const QAbstractItemView &list)
 {
     QStringList rows;
@@ -19,4 +21,13 @@ void clickRow(QAbstractItemView &list, int row)
 void selectRow(QAbstractItemView &list, int row)
 {
     list.setCurrentIndex(list.model()->index(row, 0));
+}
+
+QStringList endLineAmounts(const Telgeb &w)
+{
+    static const QRegularExpression endLine(QStringLiteral("Ende: \\d\\d:\\d\\d +(\\S+) DM"));
+    QStringList amounts;
+    for (auto match = endLine.globalMatch(w.ui().notiz0->text()); match.hasNext();)
+        amounts << match.next().captured(1);
+    return amounts;
 }

@@ -123,6 +123,26 @@ inline QString seenView(const Telgeb &w)
     return QStringLiteral("phonebook");
 }
 
+// Stores an entry through the phone book's own controls.
+inline void storeEntry(Window &w, const QString &name, const QString &number)
+{
+    press(*w, 6);
+    press(w->ui().bild1);
+    w->ui().tn[0]->setText(name);
+    w->ui().tn[1]->setText(number);
+    press(w->ui().thinzu);
+}
+
+// Makes the window the active one, as the window manager does when it is clicked.
+inline void activate(Window &w)
+{
+    QApplication::setActiveWindow(w.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
+}
+
+// The amounts of the notebook's end lines, "0,24 DM" as "0,24", in order.
+QStringList endLineAmounts(const Telgeb &w);
+
 inline QLocale german()
 {
     return QLocale(QLocale::German, QLocale::Germany);

@@ -1,39 +1,21 @@
 #pragma once
 
+#include "support/callrecord.h"
+
 #include "overview/calloverview.h"
 #include "overview/calltable.h"
 #include "overview/monthbars.h"
-#include "store/calllist.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
-#include <QDateTime>
+#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 #include <QTableView>
 
 #include <optional>
 
-// A call of `units` units at 0.12 DM, begun at "yyyy-MM-dd HH:mm:ss".
-inline store::CallRecord aCall(const QString &beginn, qint64 seconds, int zone, int units,
-                               const QString &name = {}, const QString &land = {})
-{
-    store::CallRecord record;
-    record.beginn = QDateTime::fromString(beginn, u"yyyy-MM-dd HH:mm:ss");
-    record.ende = record.beginn.addSecs(seconds);
-    record.dauerS = seconds;
-    record.zone = zone;
-    record.einheiten = units;
-    record.sekundenJeEinheit = 60;
-    record.kostenDm = units * 0.12;
-    record.name = name;
-    if (!name.isEmpty())
-        record.nummer = QStringLiteral("0221 4711");
-    record.land = land;
-    if (!land.isEmpty())
-        record.vorwahl = QStringLiteral("0032");
-    return record;
-}
+// For the call overview's tests, on its own and opened from the main window.
 
 // The window's table as text, row by row, in the order it shows.
 inline QList<QStringList> shownRows(const QTableView *table)
@@ -108,8 +90,6 @@ public:
     QStringList informed;
     int printDialogs = 0;
 };
-
-#include <QPrinter>
 
 inline bool ScriptedStatementDialogs::setUpPrinter(QWidget *, QPrinter &printer)
 {
