@@ -110,9 +110,11 @@ void AutosaveTest::eachOccasionWritesWhatBeendenWould()
             return files[store::DataFiles::telbucha] == "";
         return files[store::DataFiles::teldat].contains("\"4\"");
     };
-    // The row of a call or a month is an occasion of its own: saves come until the change is seen.
-    while (!seen(filesIn(dir.path())))
+    // The row of a call or a month is an occasion of its own: saves come until the change is seen,
+    // each looked at once it is done, not while its files are being replaced.
+    do
         QVERIFY(nextFailures(occasionSpy).isEmpty());
+    while (!seen(filesIn(dir.path())));
     const QMap<QString, QByteArray> autosaved = filesIn(dir.path());
 
     if (occasion == u"start") {
