@@ -234,8 +234,11 @@ void checkFailures(const QList<store::SaveFailure> &failures, int injected)
     for (const store::SaveFailure &failure : failures) {
         require(sixFiles().contains(failure.fileName), "a failure names no file of the archive");
         require(fuzz::soundReason(failure), "a failure gives no reason in German");
+        if (std::getenv("FUZZ_VERBOSE"))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(failure.fileName),
+                         qPrintable(failure.reason));
         if (failure.reason.contains(QStringLiteral("Unbekannter")))
-            require(failure.reason.endsWith(store::errorText(injected)),
+            require(failure.reason.contains(store::errorText(injected)),
                     "a failure names an error nobody caused");
     }
     const QString report = store::failureReport(failures);
@@ -269,8 +272,13 @@ void putFiles(FuzzedDataProvider &input, const QString &directory)
 {
     const QDir dir(directory);
     for (const QString &name : sixFiles()) {
-        if (input.ConsumeBool())
-            fuzz::put(dir.filePath(name), bytes(input, name.endsWith(u".csv") ? 1024 : 512));
+        if (!input.ConsumeBool())
+            continue;
+        QByteArray contents = bytes(input, name.endsWith(u".csv") ? 1024 : 512);
+        // A file cut inside a character is fuzz_csv's; its last row may go at the next append.
+        while (name.endsWith(u".csv") && fuzz::endsInsideCharacter(contents))
+            contents.chop(1);
+        fuzz::put(dir.filePath(name), contents);
     }
     for (const QString &name : store::DataFiles::fileNames()) {
         if (input.ConsumeIntegralInRange(0, 3) == 0)

@@ -17,7 +17,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QStringDecoder>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -120,14 +119,6 @@ QStringList rowsOf(const QList<store::MonthTotal> &totals)
     return rows;
 }
 
-// Whether the bytes end in the middle of a UTF-8 sequence.
-bool endsInsideCharacter(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8);
-    QStringDecoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    return QString(decoder.decode(bytes)) != QString(whole.decode(bytes));
-}
-
 // One file, its expected rows and the way its appends end.
 template <typename Record> struct Csv
 {
@@ -172,7 +163,7 @@ void append(Csv<Record> &csv, const Record &record, const QString &fileName,
         require(!back.isEmpty() && rowOf(back.last()) == rowOf(record),
                 "the new row does not read back as written");
     }
-    if (!failure && endsInsideCharacter(before)) {
+    if (!failure && fuzz::endsInsideCharacter(before)) {
         // Known: a file cut inside a character reads its last row as whole until a row follows,
         // which turns the cut into U+FFFD and may leave that row damaged. Only that row may go.
         const QStringList rows = rowsOf(read());

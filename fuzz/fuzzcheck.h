@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -65,6 +66,14 @@ inline void put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     require(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
             "a file could not be put");
+}
+
+// Whether the bytes end in the middle of a UTF-8 sequence.
+inline bool endsInsideCharacter(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QStringDecoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return QString(decoder.decode(bytes)) != QString(whole.decode(bytes));
 }
 
 // RLIMIT_FSIZE as the run found it. Writes beyond a lower limit fail with EFBIG, as the program
