@@ -29,6 +29,13 @@ inline void require(bool condition, const char *what)
     }
 }
 
+// FUZZ_STRICT=1: the faults known and allowed by default are findings too.
+inline bool strict()
+{
+    static const bool set = std::getenv("FUZZ_STRICT") != nullptr;
+    return set;
+}
+
 // One directory for the whole run, emptied before each input.
 inline const QString &workDirectory()
 {

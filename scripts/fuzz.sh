@@ -10,6 +10,7 @@
 #   FUZZ_RUNS=1000000 bash scripts/fuzz.sh      # a number of executions instead of a time
 #   FUZZ_JOBS=6 FUZZ_RUNS=1000000 ...           # shared out over parallel processes
 #   FUZZ_TARGETS="fuzz_csv" bash scripts/fuzz.sh
+#   FUZZ_STRICT=1 bash scripts/fuzz.sh          # the store's known faults count as findings
 #   FUZZ_COVERAGE=1 bash scripts/fuzz.sh        # no fuzzing: line coverage of src/store by the
 #                                               # kept corpora, built in build-fuzz-cov/
 # Inputs that crash are written to build-fuzz/ as crash-*. The inputs found on the way go to
