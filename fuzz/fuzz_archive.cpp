@@ -407,6 +407,13 @@ void checkDirectoryProblems()
     require(!QFileInfo::exists(blocked + u'/' + store::DataFiles::teldat),
             "a file of the book was replaced alone");
     require(!store::DataFiles::defaultDirectory().isEmpty(), "no default directory");
+    require(store::DataFiles::bookSet() ==
+                QStringList({store::DataFiles::teldat, store::DataFiles::telbucha,
+                             store::DataFiles::telbuchb}),
+            "the book's set is another");
+    // What the file system here never says, named all the same.
+    for (const int error : {ENAMETOOLONG, ENOMEM, ELOOP, EXDEV})
+        require(!store::errorText(error).contains(u"Unbekannter"), "a known error unnamed");
     fuzz::clear(fuzz::workDirectory());
 }
 

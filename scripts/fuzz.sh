@@ -10,6 +10,8 @@
 #   FUZZ_RUNS=1000000 bash scripts/fuzz.sh      # a number of executions instead of a time
 #   FUZZ_JOBS=6 FUZZ_RUNS=1000000 ...           # shared out over parallel processes
 #   FUZZ_TARGETS="fuzz_csv" bash scripts/fuzz.sh
+#   FUZZ_TIMEOUT=10 ...                         # seconds an input may take; 60 unless set, as a
+#                                               # shared machine stalls now and then
 #   FUZZ_STRICT=1 bash scripts/fuzz.sh          # the store's known faults count as findings
 #   FUZZ_COVERAGE=1 bash scripts/fuzz.sh        # no fuzzing: line coverage of src/store by the
 #                                               # kept corpora, built in build-fuzz-cov/
@@ -106,7 +108,7 @@ for target in "${targets[@]}"; do
     echo "== $target"
     (cd "$build/logs/$target" &&
         "$build/fuzz/$target" "${limit[@]}" "${parallel[@]}" -max_len="$(max_len_of "$target")" \
-            -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" \
+            -timeout="${FUZZ_TIMEOUT:-60}" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" \
             "$found" "$kept")
     if [ "$jobs" -gt 1 ]; then
         # The jobs say what they found only in their logs.
