@@ -115,8 +115,10 @@ Scan scan(QStringView text)
 
 QString decodeUtf8(const QByteArray &bytes)
 {
-    // The byte order mark is dropped by the decoder.
-    QStringDecoder decoder(QStringConverter::Utf8);
+    // The byte order mark is dropped by the decoder. Stateless: a character cut off at the end
+    // reads as a replacement character now, as it will once a row is appended behind it, so a
+    // damaged last row never reads whole and is lost later.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

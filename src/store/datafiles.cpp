@@ -408,6 +408,16 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
         if (planned)
             set.append(*planned);
     }
+    // While an earlier set's record is left, its temporaries wait for their renames: writing or
+    // removing any file of the set now would pair the old set's files with the new one's.
+    if (!noRecordLeft && !set.isEmpty()) {
+        for (const Planned &member : set)
+            failures.append(
+                {member.fileName,
+                 cannotReplace + QStringLiteral("%1 ist von einem früheren Speichern übrig")
+                                     .arg(commitRecord)});
+        set.clear();
+    }
     // Each file of the set says for itself whether it can be written.
     QList<SaveFailure> setFailures;
     for (const Planned &member : set) {
@@ -426,7 +436,7 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
     };
     const bool asOneSet = set.size() > 1;
     int recordError = 0;
-    if (setFailures.isEmpty() && asOneSet && noRecordLeft) {
+    if (setFailures.isEmpty() && asOneSet) {
         QStringList names;
         for (const Planned &member : set)
             names.append(member.fileName);
@@ -440,9 +450,6 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
                QStringLiteral("Die Dateien des Telefonbuchs werden nur zusammen ersetzt; nicht "
                               "geschrieben: %1")
                    .arg(failed.join(QStringLiteral(", "))));
-    } else if (asOneSet && !noRecordLeft) {
-        giveUp(cannotReplace +
-               QStringLiteral("%1 ist von einem früheren Speichern übrig").arg(commitRecord));
     } else if (recordError != 0) {
         giveUp(cannotReplace + QStringLiteral("%1 konnte nicht geschrieben werden (%2)")
                                    .arg(commitRecord, errorText(recordError)));
