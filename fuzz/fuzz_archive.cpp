@@ -10,6 +10,7 @@
 //
 // The input is read with FuzzedDataProvider.
 
+#include "account/monthbar.h"
 #include "fuzzcheck.h"
 
 #include "store/archive.h"
@@ -559,7 +560,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             store::monthCheck(next.monat, next.monatgeb, today);
             require(store::sinceDateText(next.monat, today).startsWith(u"1."),
                     "the account's first day has another form");
-            const QList<account::MonthBar> bars = archive->chartMonths(next.monatgeb, today);
+            const QList<account::MonthBar> bars =
+                account::chartMonths(archive->months(), next.monatgeb, today);
             require(!bars.isEmpty() && bars.last().current, "the chart lost the month running");
             hand(next, false);
             break;

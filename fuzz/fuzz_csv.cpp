@@ -8,6 +8,7 @@
 // The input is read with FuzzedDataProvider: the places of the two files, their bytes, then up
 // to 16 steps.
 
+#include "account/monthbar.h"
 #include "fuzzcheck.h"
 
 #include "store/calllist.h"
@@ -201,7 +202,7 @@ void checkFieldRoundTrip(FuzzedDataProvider &input)
 
 void checkChart(const QList<store::MonthTotal> &history, double monatgeb, QDate today)
 {
-    const QList<account::MonthBar> bars = store::chartMonths(history, monatgeb, today);
+    const QList<account::MonthBar> bars = account::chartMonths(history, monatgeb, today);
     std::map<std::pair<int, int>, double> closed;
     for (const store::MonthTotal &total : history) {
         if (std::pair(total.year, total.month) < std::pair(today.year(), today.month()))

@@ -1,5 +1,6 @@
 #include "app/telgeb.h"
 
+#include "account/monthbar.h"
 #include "app/clock.h"
 #include "app/dialogs.h"
 #include "book/notebook.h"
@@ -76,7 +77,7 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     ui_.zeit1->start();
     startUp(archive_.load());
     monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
-        return archive_.chartMonths(state_.monatgeb, clock_.now().date());
+        return account::chartMonths(archive_.months(), state_.monatgeb, clock_.now().date());
     });
     connectOverview();
     // Should the process be ended by exit() (the display connection broke), the state as it

@@ -146,11 +146,6 @@ QList<SaveFailure> Archive::save(const StoredData &data)
     return lastFailures_;
 }
 
-QList<account::MonthBar> Archive::chartMonths(double monatgeb, QDate today) const
-{
-    return store::chartMonths(history_, monatgeb, today);
-}
-
 QList<CallRecord> Archive::calls()
 {
     std::unique_lock lock(mutex_);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/monthbar.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/filesystem.h"
@@ -67,8 +66,6 @@ public:
     // snapshot handed over before is written after it. Waits for the archive's thread.
     QList<SaveFailure> save(const StoredData &data);
 
-    // The bars of the month chart, from memory.
-    QList<account::MonthBar> chartMonths(double monatgeb, QDate today) const;
     // The closed months, from memory, oldest first.
     const QList<MonthTotal> &months() const { return history_; }
     // Every call logged: the call list's rows once what waits is written, then the rows that

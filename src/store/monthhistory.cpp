@@ -12,8 +12,6 @@ namespace store {
 
 namespace {
 
-constexpr int chartedClosedMonths = 12;
-
 std::optional<MonthTotal> totalOf(const QStringList &fields)
 {
     if (fields.size() != 3)
@@ -72,24 +70,6 @@ QList<MonthTotal> MonthHistory::read() const
             totals.append(*std::move(total));
     }
     return totals;
-}
-
-QList<account::MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb, QDate today)
-{
-    const std::pair current(today.year(), today.month());
-    std::map<std::pair<int, int>, double> closed;
-    for (const MonthTotal &total : history) {
-        const std::pair key(total.year, total.month);
-        if (key < current)
-            closed[key] = total.gebuehrenDm;
-    }
-    QList<account::MonthBar> bars;
-    auto from = closed.cbegin();
-    std::advance(from, std::max<qsizetype>(0, qsizetype(closed.size()) - chartedClosedMonths));
-    for (auto it = from; it != closed.cend(); ++it)
-        bars.append({it->first.first, it->first.second, it->second, false});
-    bars.append({current.first, current.second, monatgeb, true});
-    return bars;
 }
 
 } // namespace store

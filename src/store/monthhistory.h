@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/monthbar.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/monthaccount.h"
@@ -56,11 +55,5 @@ public:
 private:
     QString directory_;
 };
-
-// The chart's bars, oldest first: the latest twelve months of the history before today's
-// month, then today's month with monatgeb. A month found twice counts with its later row; months
-// without a row (the program was not used) have no bar.
-QList<account::MonthBar> chartMonths(const QList<MonthTotal> &history, double monatgeb,
-                                     QDate today);
 
 } // namespace store

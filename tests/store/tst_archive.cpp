@@ -1,3 +1,4 @@
+#include "account/monthbar.h"
 #include "store/archive.h"
 #include "store/csvfile.h"
 
@@ -406,7 +407,7 @@ void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
     archive.closeMonth({2026, 10, 1.20});
     using account::MonthBar;
     QCOMPARE(
-        archive.chartMonths(0.36, QDate(2026, 11, 2)),
+        account::chartMonths(archive.months(), 0.36, QDate(2026, 11, 2)),
         (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
 }
 

@@ -1,6 +1,7 @@
 #include "store/calllist.h"
 #include "store/csvfile.h"
 #include "store/monthaccount.h"
+#include "account/monthbar.h"
 #include "store/monthhistory.h"
 
 #include "support/childprocess.h"
@@ -231,7 +232,7 @@ void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText()
     QVERIFY(bytes().endsWith(QByteArray(QByteArray("2026-11;1,20;3\r\n") + row)));
     // Kept for the reader of the file; no month of the history or the chart takes it.
     QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 11, 1.2, 3}}));
-    QCOMPARE(chartMonths(history().read(), 0.12, QDate(2026, 12, 6)),
+    QCOMPARE(account::chartMonths(history().read(), 0.12, QDate(2026, 12, 6)),
              (QList<MonthBar>{{2026, 11, 1.2, false}, {2026, 12, 0.12, true}}));
     // Only once.
     tick(monat, monatgeb, QDate(2026, 12, 6));
@@ -282,7 +283,8 @@ void MonthHistoryTest::spreadsheetParserReadsTheValues()
 
 void MonthHistoryTest::chartWithoutHistoryIsTheCurrentMonthAlone()
 {
-    QCOMPARE(chartMonths({}, 0.36, QDate(2026, 12, 23)), (QList<MonthBar>{{2026, 12, 0.36, true}}));
+    QCOMPARE(account::chartMonths({}, 0.36, QDate(2026, 12, 23)),
+             (QList<MonthBar>{{2026, 12, 0.36, true}}));
 }
 
 void MonthHistoryTest::chartShowsTheLastTwelveClosedMonths()
@@ -290,7 +292,7 @@ void MonthHistoryTest::chartShowsTheLastTwelveClosedMonths()
     // Fifteen closed months, October 2025 to December 2026.
     const QList<MonthTotal> history = months(2025, 10, 15);
 
-    const QList<MonthBar> bars = chartMonths(history, 0.6, QDate(2027, 1, 5));
+    const QList<MonthBar> bars = account::chartMonths(history, 0.6, QDate(2027, 1, 5));
 
     QCOMPARE(bars.size(), 13);
     QCOMPARE(bars.first(), (MonthBar{2026, 1, history.at(3).gebuehrenDm, false}));
@@ -304,7 +306,7 @@ void MonthHistoryTest::chartLeavesOutTodayAndLaterMonths()
     const QList<MonthTotal> history = {
         {2026, 10, 1.0, 1}, {2027, 1, 9.0, 9}, {2026, 11, 2.0, 2}, {2026, 12, 7.0, 7}};
 
-    const QList<MonthBar> bars = chartMonths(history, 0.12, QDate(2026, 12, 1));
+    const QList<MonthBar> bars = account::chartMonths(history, 0.12, QDate(2026, 12, 1));
 
     QCOMPARE(bars, (QList<MonthBar>{
                        {2026, 10, 1.0, false}, {2026, 11, 2.0, false}, {2026, 12, 0.12, true}}));
@@ -314,7 +316,7 @@ void MonthHistoryTest::chartTakesTheLaterRowOfAMonth()
 {
     const QList<MonthTotal> history = {{2026, 11, 1.0, 1}, {2026, 10, 3.0, 3}, {2026, 11, 2.0, 2}};
 
-    const QList<MonthBar> bars = chartMonths(history, 0.0, QDate(2027, 2, 1));
+    const QList<MonthBar> bars = account::chartMonths(history, 0.0, QDate(2027, 2, 1));
 
     QCOMPARE(bars, (QList<MonthBar>{
                        {2026, 10, 3.0, false}, {2026, 11, 2.0, false}, {2027, 2, 0.0, true}}));

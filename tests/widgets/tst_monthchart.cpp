@@ -166,7 +166,7 @@ void MonthChartTest::description()
 
 void MonthChartTest::withoutHistoryTheCurrentMonthAlone()
 {
-    const QList<MonthBar> bars = store::chartMonths({}, 0.36, QDate(2026, 12, 23));
+    const QList<MonthBar> bars = account::chartMonths({}, 0.36, QDate(2026, 12, 23));
     const widgets::MonthChart chart(bars, german);
 
     QCOMPARE(chart.description(), u"Gebühren je Monat: Dezember 2026 (laufender Monat): 0,36 DM"_s);
@@ -195,7 +195,7 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QList<MonthBar> figures = store::chartMonths({}, 0.48, QDate(2026, 12, 23));
+    QList<MonthBar> figures = account::chartMonths({}, 0.48, QDate(2026, 12, 23));
     int asked = 0;
     widgets::MonthChartHover *hover = widgets::installMonthChart(n4, mona, [&] {
         ++asked;
