@@ -64,12 +64,12 @@ QString directoryProblem(const QString &directory)
     return cannotMake;
 }
 
-int writeAll(int fd, const QByteArray &bytes)
+int writeAll(int fd, const QByteArray &bytes, FileSystem &fileSystem)
 {
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = fileSystem.write(fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)

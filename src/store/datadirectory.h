@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/filesystem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ QString directoryProblem(const QString &directory);
 
 // Writes all of bytes to the open file fd, going on after interruptions; 0, or the errno of the
 // write that failed.
-int writeAll(int fd, const QByteArray &bytes);
+int writeAll(int fd, const QByteArray &bytes, FileSystem &fileSystem = FileSystem::system());
 
 // Makes the renames done in directory durable; a directory that cannot be synced is left as is.
 void syncDirectory(const QString &directory);

@@ -218,23 +218,7 @@ public:
     }
 
 private:
-    int writeAll(int fd, const QByteArray &bytes)
-    {
-        const char *data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = fs_.write(fd, data, size_t(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return errno;
-            if (written == 0)
-                return EIO;
-            data += written;
-            left -= written;
-        }
-        return 0;
-    }
+    int writeAll(int fd, const QByteArray &bytes) { return store::writeAll(fd, bytes, fs_); }
 
     FileSystem &fs_;
     QString directory_;

@@ -1,5 +1,6 @@
 #include "widgets/monthchart.h"
 
+#include "account/month.h"
 #include "format/regional.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
@@ -40,17 +41,6 @@ QString shortMonthName(int month)
         QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mär"), QStringLiteral("Apr"),
         QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
         QStringLiteral("Sep"), QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez"),
-    };
-    return month >= 1 && month <= 12 ? names[month - 1] : QString();
-}
-
-QString monthName(int month)
-{
-    static const QString names[] = {
-        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
-        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
-        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
-        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember"),
     };
     return month >= 1 && month <= 12 ? names[month - 1] : QString();
 }
@@ -166,7 +156,7 @@ QString MonthChart::description() const
 {
     QStringList months;
     for (const account::MonthBar &bar : bars_) {
-        months.append(monthName(bar.month) + u' ' + QString::number(bar.year) +
+        months.append(account::monthName(bar.month) + u' ' + QString::number(bar.year) +
                       (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
                       QStringLiteral(": ") + format::amountText(bar.dm, locale_));
     }
