@@ -193,7 +193,7 @@ void autosave()
     const double withConversionMs = withConversion[withConversion.size() / 2];
 
     std::printf(
-        "\nuser-interface thread per autosave, 1 MB notebook + full phone book (goal < 16 ms)\n");
+        "\nuser-interface thread per autosave, 1 MB notebook + full phone book (goal <= 5 ms)\n");
     std::printf("%-36s %8.3f ms (%7.4f x saving in place %7.2f ms)\n", "Archive::keep", handOverMs,
                 handOverMs / inPlace, inPlace);
     std::printf("%-36s %8.3f ms (%7.4f x saving in place)\n", "toStoredText + keep",

@@ -205,7 +205,7 @@ int autosaveCost()
     }
     std::printf("autosave, 1 MB notebook (median of %d), user-interface thread\n", runs);
     std::printf("  copy of the editor's text  %8.2f ms\n", median(copy) / 1000);
-    std::printf("  autosave()                 %8.2f ms  %.2fx  (goal < 16 ms)\n",
+    std::printf("  autosave()                 %8.2f ms  %.2fx  (goal <= 5 ms)\n",
                 median(autosave) / 1000, median(autosave) / median(copy));
     return 0;
 }
