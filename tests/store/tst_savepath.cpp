@@ -151,6 +151,7 @@ class SavePathTest : public QObject
 private slots:
     void eachFileIsSyncedBeforeItsRename();
     void theDirectoryIsSyncedAfterTheRenames();
+    void theDirectoryIsSyncedAfterTheNotebookAloneIsRenamed();
     void aShortWriteIsCaughtBeforeTheRename_data();
     void aShortWriteIsCaughtBeforeTheRename();
     void aKillAtEveryRenameLeavesOneSet_data();
@@ -193,6 +194,25 @@ void SavePathTest::theDirectoryIsSyncedAfterTheRenames()
     QVERIFY2(sync > lastRename, qPrintable(fs.log.join(u'\n')));
     // The record goes only once the renames are durable.
     QVERIFY(at(fs.log, u"unlink "_s + DataFiles::commitRecord) > sync);
+}
+
+void SavePathTest::theDirectoryIsSyncedAfterTheNotebookAloneIsRenamed()
+{
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    StoredData data = old;
+    data.notiztext += u"neu\r\n"_s;
+
+    LoggingFileSystem fs(dir.path());
+    DataFiles files(dir.path());
+    QCOMPARE(files.load(), old);
+    QVERIFY(files.save(data, fs).isEmpty());
+
+    const qsizetype rename = at(fs.log, u"rename notizen.txt.neu notizen.txt"_s);
+    QVERIFY2(rename >= 0, qPrintable(fs.log.join(u'\n')));
+    QVERIFY2(fs.log.indexOf(u"fsync <directory>"_s, rename) > rename,
+             qPrintable(fs.log.join(u'\n')));
 }
 
 void SavePathTest::aShortWriteIsCaughtBeforeTheRename_data()
