@@ -157,6 +157,8 @@ private slots:
     void aKillAtEveryRenameLeavesOneSet_data();
     void aKillAtEveryRenameLeavesOneSet();
     void aKillWhileWritingLeavesTheOldSetAndNoTemporary();
+    void aRecordCutShortLeavesTheOldSet_data();
+    void aRecordCutShortLeavesTheOldSet();
 };
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
@@ -326,6 +328,43 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     QVERIFY(!QFile::exists(temporary));
     QCOMPARE(bytesOf(QDir(dir.path()).filePath(DataFiles::telbucha)),
              DataFiles::telbuchaBytes(old));
+}
+
+void SavePathTest::aRecordCutShortLeavesTheOldSet_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("after the first name") << "teldat.xxl\r\n"_ba;
+    QTest::newRow("inside the last name") << "teldat.xxl\r\ntelbucha.txt\r\ntelbu"_ba;
+    QTest::newRow("before the end line") << "teldat.xxl\r\ntelbucha.txt\r\ntelbuchb.txt\r\n"_ba;
+    QTest::newRow("inside the end line") << "teldat.xxl\r\ntelbucha.txt\r\ntelbuchb.txt\r\nfert"_ba;
+}
+
+void SavePathTest::aRecordCutShortLeavesTheOldSet()
+{
+    QFETCH(QByteArray, record);
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    // Killed while the record was written: the three new files are whole, the record is not.
+    const StoredData data = phoneBook({u"Bert"_s, u"Cora"_s}, u"4"_s);
+    const std::pair<QString, QByteArray> written[] = {
+        {DataFiles::teldat, DataFiles::teldatBytes(data)},
+        {DataFiles::telbucha, DataFiles::telbuchaBytes(data)},
+        {DataFiles::telbuchb, DataFiles::telbuchbBytes(data)},
+        {DataFiles::commitRecord, record},
+    };
+    for (const auto &[fileName, bytes] : written) {
+        const bool isRecord = fileName == DataFiles::commitRecord;
+        QFile file(
+            QDir(dir.path()).filePath(isRecord ? fileName : DataFiles::temporaryName(fileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QCOMPARE(setOf(DataFiles(dir.path()).load()), setOf(old));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
+                          DataFiles::teldat}));
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)
