@@ -122,6 +122,7 @@ private slots:
     void unreadableFileIsKept();
     void directoryInPlaceOfAFileIsReportedAtSaving();
     void unchangedFilesAreNotWritten();
+    void replacedFilesKeepTheirPermissions();
     void fileRemovedBehindOurBackIsWrittenAgain();
     void reasonsNameTheCause_data();
     void reasonsNameTheCause();
@@ -776,6 +777,32 @@ void DataFilesTest::directoryInPlaceOfAFileIsReportedAtSaving()
     const QList<SaveFailure> failures = dataFiles.save(data);
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().fileName, DataFiles::telbucha);
+}
+
+void DataFilesTest::replacedFilesKeepTheirPermissions()
+{
+    putOldFiles();
+    // A user who keeps the phone book private, and a notebook others may read.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString &fileName : DataFiles::fileNames())
+        QVERIFY(QFile::setPermissions(path(fileName),
+                                      fileName == DataFiles::notizen ? readable : ownerOnly));
+
+    DataFiles dataFiles = files();
+    StoredData data = dataFiles.load();
+    data.notiztext += u"neu\r\n"_s;
+    data.buchletzt += 1;
+    data.buchnamen << u"Neu"_s;
+    data.buchnummern << u"0123"_s;
+    QVERIFY(dataFiles.save(data).isEmpty());
+
+    for (const QString &fileName : DataFiles::fileNames()) {
+        QCOMPARE(bytesOf(fileName).isEmpty(), false);
+        const QFile::Permissions kept = QFileInfo(path(fileName)).permissions() &
+                                        (readable | QFile::WriteGroup | QFile::WriteOther);
+        QCOMPARE(kept, fileName == DataFiles::notizen ? readable : ownerOnly);
+    }
 }
 
 void DataFilesTest::unchangedFilesAreNotWritten()

@@ -146,11 +146,14 @@ class SavePathTest : public QObject
 private slots:
     void eachFileIsSyncedBeforeItsRename();
     void theDirectoryIsSyncedAfterTheRenames();
+    void theDirectoryIsSyncedAfterTheNotebookAloneIsRenamed();
     void aShortWriteIsCaughtBeforeTheRename_data();
     void aShortWriteIsCaughtBeforeTheRename();
     void aKillAtEveryRenameLeavesOneSet_data();
     void aKillAtEveryRenameLeavesOneSet();
     void aKillWhileWritingLeavesTheOldSetAndNoTemporary();
+    void aRecordCutShortLeavesTheOldSet_data();
+    void aRecordCutShortLeavesTheOldSet();
 };
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
@@ -188,6 +191,25 @@ void SavePathTest::theDirectoryIsSyncedAfterTheRenames()
     QVERIFY2(sync > lastRename, qPrintable(fs.log.join(u'\n')));
     // The record goes only once the renames are durable.
     QVERIFY(at(fs.log, u"unlink "_s + DataFiles::commitRecord) > sync);
+}
+
+void SavePathTest::theDirectoryIsSyncedAfterTheNotebookAloneIsRenamed()
+{
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    StoredData data = old;
+    data.notiztext += u"neu\r\n"_s;
+
+    LoggingFileSystem fs(dir.path());
+    DataFiles files(dir.path());
+    QCOMPARE(files.load(), old);
+    QVERIFY(files.save(data, fs).isEmpty());
+
+    const qsizetype rename = at(fs.log, u"rename notizen.txt.neu notizen.txt"_s);
+    QVERIFY2(rename >= 0, qPrintable(fs.log.join(u'\n')));
+    QVERIFY2(fs.log.indexOf(u"fsync <directory>"_s, rename) > rename,
+             qPrintable(fs.log.join(u'\n')));
 }
 
 void SavePathTest::aShortWriteIsCaughtBeforeTheRename_data()
@@ -295,6 +317,43 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     QCOMPARE(setOf(read), setOf(old));
     QVERIFY(!QFile::exists(temporary));
     QCOMPARE(dir.bytes(DataFiles::telbucha), DataFiles::telbuchaBytes(old));
+}
+
+void SavePathTest::aRecordCutShortLeavesTheOldSet_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("after the first name") << "teldat.xxl\r\n"_ba;
+    QTest::newRow("inside the last name") << "teldat.xxl\r\ntelbucha.txt\r\ntelbu"_ba;
+    QTest::newRow("before the end line") << "teldat.xxl\r\ntelbucha.txt\r\ntelbuchb.txt\r\n"_ba;
+    QTest::newRow("inside the end line") << "teldat.xxl\r\ntelbucha.txt\r\ntelbuchb.txt\r\nfert"_ba;
+}
+
+void SavePathTest::aRecordCutShortLeavesTheOldSet()
+{
+    QFETCH(QByteArray, record);
+    QTemporaryDir dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+    // Killed while the record was written: the three new files are whole, the record is not.
+    const StoredData data = phoneBook({u"Bert"_s, u"Cora"_s}, u"4"_s);
+    const std::pair<QString, QByteArray> written[] = {
+        {DataFiles::teldat, DataFiles::teldatBytes(data)},
+        {DataFiles::telbucha, DataFiles::telbuchaBytes(data)},
+        {DataFiles::telbuchb, DataFiles::telbuchbBytes(data)},
+        {DataFiles::commitRecord, record},
+    };
+    for (const auto &[fileName, bytes] : written) {
+        const bool isRecord = fileName == DataFiles::commitRecord;
+        QFile file(
+            QDir(dir.path()).filePath(isRecord ? fileName : DataFiles::temporaryName(fileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QCOMPARE(setOf(DataFiles(dir.path()).load()), setOf(old));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
+                          DataFiles::teldat}));
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)
