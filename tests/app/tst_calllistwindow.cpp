@@ -297,6 +297,7 @@ void CallListWindowTest::whoWasCalled()
     }
     w->clockTick();
     call(w, 95);
+    w->beenden(); // once the archive's thread has written the row
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
@@ -323,6 +324,7 @@ void CallListWindowTest::anOldCallListGetsTheNewColumnsInItsNewRows()
     storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
     clickEntry(w, u"Anna"_s);
     call(w, 95);
+    w->beenden(); // once the archive's thread has written the row
 
     QVERIFY(dir.bytes(store::CallList::fileName).startsWith(old));
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
@@ -363,6 +365,7 @@ void CallListWindowTest::unitsOfLongerCalls()
     press(*w.w, 4);
     w->clockTick();
     call(w, seconds);
+    w->beenden(); // once the archive's thread has written the row
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
