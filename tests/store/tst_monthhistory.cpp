@@ -1,7 +1,7 @@
+#include "account/monthbar.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
 #include "store/monthaccount.h"
-#include "account/monthbar.h"
 #include "store/monthhistory.h"
 
 #include "support/childprocess.h"
