@@ -14,6 +14,7 @@
 #include "fuzzcheck.h"
 
 #include "store/archive.h"
+#include "store/csvfile.h"
 #include "store/datadirectory.h"
 #include "store/failurenotice.h"
 #include "store/fileerror.h"
@@ -287,11 +288,7 @@ void putFiles(FuzzedDataProvider &input, const QString &directory)
     for (const QString &name : sixFiles()) {
         if (!input.ConsumeBool())
             continue;
-        QByteArray contents = bytes(input, name.endsWith(u".csv") ? 1024 : 512);
-        // A file cut inside a character is fuzz_csv's; its last row may go at the next append.
-        while (name.endsWith(u".csv") && fuzz::endsInsideCharacter(contents))
-            contents.chop(1);
-        fuzz::put(dir.filePath(name), contents);
+        fuzz::put(dir.filePath(name), bytes(input, name.endsWith(u".csv") ? 1024 : 512));
     }
     for (const QString &name : store::DataFiles::fileNames()) {
         if (input.ConsumeIntegralInRange(0, 3) == 0)
@@ -465,12 +462,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The system tries an interrupted write again; it is never interrupted for good.
     if (fileSystem.error == EINTR && fileSystem.mode == Mode::fromThenOn)
         fileSystem.mode = Mode::once;
-    // Known: while renames or removals keep failing, a commit record outlives its set, and the
-    // temporaries a later save writes, removes or leaves beside it are then renamed as if they were
-    // the set's, mixing two sets. FUZZ_STRICT=1 lets the fuzzer find it.
-    if (!fuzz::strict() && fileSystem.mode == Mode::fromThenOn &&
-        (fileSystem.call == Call::rename || fileSystem.call == Call::unlink))
-        fileSystem.mode = Mode::once;
     const int armAt = input.ConsumeIntegralInRange(0, 12);
     if (std::getenv("FUZZ_VERBOSE"))
         std::fprintf(stderr, "fault: call %d mode %d nth %d errno %d from step %d\n",
@@ -498,6 +489,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     StoredData latest = initial;
     QList<store::CallRecord> logged;
     QList<store::MonthTotal> closed;
+    // Totals of a stored text that named no month: rows of the file, never months of the history.
+    QList<store::MonthTotal> closedUnderText;
     archive->keepAtExit([&] { return latest; });
     const auto hand = [&](const StoredData &snapshot, bool atExit) {
         candidates.append(readBack(snapshot));
@@ -554,8 +547,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const auto closing = store::closingMonth(next.monat, next.monatgeb, today);
             if (closing) {
                 archive->closeMonth(*closing);
-                closed.append({closing->year, closing->month, closing->monatgeb,
-                               callsPerMonth[{closing->year, closing->month}]});
+                if (closing->month == 0)
+                    closedUnderText.append({0, 0, closing->monatgeb, 0, closing->stored});
+                else
+                    closed.append({closing->year, closing->month, closing->monatgeb,
+                                   callsPerMonth[{closing->year, closing->month}]});
             }
             store::monthCheck(next.monat, next.monatgeb, today);
             require(store::sinceDateText(next.monat, today).startsWith(u"1."),
@@ -623,6 +619,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(rowsOf(store::MonthHistory(directory).read()) ==
                     rowsOf(initialMonths) + rowsOf(closed),
                 "the months file does not hold every closed month");
+        QStringList fileRows;
+        for (const QStringList &fields :
+             store::csv::readFile(store::MonthHistory(directory).filePath()))
+            fileRows << store::csv::row(fields);
+        for (const QString &row : rowsOf(closedUnderText))
+            require(fileRows.contains(row), "a total of no month is not in the months file");
     }
 
     checkLock(QDir(fuzz::workDirectory()).filePath(QStringLiteral("sperre")));

@@ -164,18 +164,6 @@ void append(Csv<Record> &csv, const Record &record, const QString &fileName,
         require(!back.isEmpty() && rowOf(back.last()) == rowOf(record),
                 "the new row does not read back as written");
     }
-    if (!failure && !fuzz::strict() && fuzz::endsInsideCharacter(before)) {
-        // Known: a file cut inside a character reads its last row as whole until a row follows,
-        // which turns the cut into U+FFFD and may leave that row damaged. Only that row may go,
-        // unless FUZZ_STRICT=1.
-        const QStringList rows = rowsOf(read());
-        QStringList kept = rowsOf(csv.expected);
-        if (rows.size() + 1 == kept.size()) {
-            kept.removeAt(kept.size() - 2);
-            require(rows == kept, "more than the row cut inside a character was lost");
-            csv.expected.removeAt(csv.expected.size() - 2);
-        }
-    }
     require(rowsOf(read()) == rowsOf(csv.expected),
             "the rows read before and the rows appended do not read back");
 }

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,13 +26,6 @@ inline void require(bool condition, const char *what)
         std::fprintf(stderr, "fuzz: %s\n", what);
         std::abort();
     }
-}
-
-// FUZZ_STRICT=1: the faults known and allowed by default are findings too.
-inline bool strict()
-{
-    static const bool set = std::getenv("FUZZ_STRICT") != nullptr;
-    return set;
 }
 
 // One directory for the whole run, emptied before each input.
@@ -73,14 +65,6 @@ inline void put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     require(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
             "a file could not be put");
-}
-
-// Whether the bytes end in the middle of a UTF-8 sequence.
-inline bool endsInsideCharacter(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8);
-    QStringDecoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    return QString(decoder.decode(bytes)) != QString(whole.decode(bytes));
 }
 
 // RLIMIT_FSIZE as the run found it. Writes beyond a lower limit fail with EFBIG, as the program

@@ -12,12 +12,12 @@
 #   FUZZ_TARGETS="fuzz_csv" bash scripts/fuzz.sh
 #   FUZZ_TIMEOUT=10 ...                         # seconds an input may take; 60 unless set, as a
 #                                               # shared machine stalls now and then
-#   FUZZ_STRICT=1 bash scripts/fuzz.sh          # the store's known faults count as findings
 #   FUZZ_COVERAGE=1 bash scripts/fuzz.sh        # no fuzzing: line coverage of src/store by the
 #                                               # kept corpora, built in build-fuzz-cov/
 # Inputs that crash are written to build-fuzz/ as crash-*. The inputs found on the way go to
 # build-fuzz/found/<target>/; afterwards the kept corpus is merged anew from itself and them,
-# keeping the fewest inputs that reach all they reach.
+# keeping the fewest inputs that reach all they reach. Inputs named regression-* once showed a
+# fault of the store; the merge keeps them whatever they reach.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -122,6 +122,7 @@ for target in "${targets[@]}"; do
     merged="$build/merged/$target"
     rm -rf "$merged"
     mkdir -p "$merged"
+    find "$kept" -maxdepth 1 -name 'regression-*' -exec cp {} "$merged" \;
     "$build/fuzz/$target" -merge=1 -max_len="$(max_len_of "$target")" -rss_limit_mb=4096 \
         "$merged" "$kept" "$found" 2> "$build/logs/$target/merge.log"
     rm -rf "$kept"

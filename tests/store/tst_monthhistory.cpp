@@ -83,6 +83,8 @@ private slots:
     void aTotalOfNoMonthIsKeptUnderItsText_data();
     void aTotalOfNoMonthIsKeptUnderItsText();
     void aFifoInPlaceIsLeftAlone();
+    void aFileCutInsideACharacterReadsAlikeBehindAnAppend_data();
+    void aFileCutInsideACharacterReadsAlikeBehindAnAppend();
     void spreadsheetParserReadsTheValues();
 
     void chartWithoutHistoryIsTheCurrentMonthAlone();
@@ -262,6 +264,61 @@ void MonthHistoryTest::aFifoInPlaceIsLeftAlone()
     struct stat status = {};
     QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void MonthHistoryTest::aFileCutInsideACharacterReadsAlikeBehindAnAppend_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+
+    const QByteArray months = "\xEF\xBB\xBFMonat;Gebuehren_DM;Anrufe\r\n2026-09;1,20;4\r\n";
+    QTest::newRow("monate.csv, a count cut after one byte of two")
+        << MonthHistory::fileName << months + "2026-10;0,36;1\xC3";
+    QTest::newRow("monate.csv, a count cut after two bytes of three")
+        << MonthHistory::fileName << months + "2026-10;0,36;1\xE2\x82";
+    CallRecord call = callAt(u"2026-10-05 10:00:00"_s);
+    call.name = u"Jörg"_s;
+    call.nummer = u"0221 ü"_s;
+    const QByteArray calls = "\xEF\xBB\xBF" + csv::row(CallList::header()).toUtf8() +
+                             CallList::rowOf(callAt(u"2026-10-04 10:00:00"_s)).toUtf8();
+    const QByteArray cut = CallList::rowOf(call).toUtf8();
+    QVERIFY(cut.endsWith("\xC3\xBC\r\n"));
+    QTest::newRow("anrufe.csv, a number cut inside its last character")
+        << CallList::fileName << calls + cut.chopped(3);
+}
+
+void MonthHistoryTest::aFileCutInsideACharacterReadsAlikeBehindAnAppend()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QVERIFY(dir_->write(file, contents));
+    const bool months = file == MonthHistory::fileName;
+    const auto rows = [&] {
+        QStringList rows;
+        if (months) {
+            for (const MonthTotal &total : history().read())
+                rows << MonthHistory::rowOf(total);
+        } else {
+            for (const CallRecord &record : calls().records())
+                rows << CallList::rowOf(record);
+        }
+        return rows;
+    };
+    const QStringList before = rows();
+
+    QString appended;
+    if (months) {
+        const MonthTotal total{2026, 11, 1.2, 3};
+        QVERIFY(!history().append(total));
+        appended = MonthHistory::rowOf(total);
+    } else {
+        const CallRecord record = callAt(u"2026-10-06 10:00:00"_s);
+        QVERIFY(!calls().append(record));
+        appended = CallList::rowOf(record);
+    }
+
+    // The cut row reads the same either side of the append: damaged, never first whole, then lost.
+    QCOMPARE(rows(), before + QStringList{appended});
 }
 
 void MonthHistoryTest::spreadsheetParserReadsTheValues()

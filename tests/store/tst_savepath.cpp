@@ -68,6 +68,10 @@ public:
         if (stopped())
             return fail();
         note(u"rename "_s + nameOf(from) + u' ' + nameOf(to));
+        if (renamesBeforeFailing >= 0 && renames_ >= renamesBeforeFailing) {
+            errno = ENOENT;
+            return -1;
+        }
         ++renames_;
         return FileSystem::rename(from, to);
     }
@@ -76,12 +80,19 @@ public:
         if (stopped())
             return fail();
         note(u"unlink "_s + nameOf(path));
+        if (removalsFail) {
+            errno = EROFS;
+            return -1;
+        }
         return FileSystem::unlink(path);
     }
 
     // The rename after this many and everything behind it never reach the disk, as if the
     // process had been killed.
     int stopAfterRenames = -1;
+    // Every rename after this many fails, and keeps failing.
+    int renamesBeforeFailing = -1;
+    bool removalsFail = false;
     QString shortWriteTo;
     QStringList log;
 
@@ -131,6 +142,20 @@ QString setOf(const StoredData &data)
     return entries.join(u", "_s) + u" | "_s + data.monat;
 }
 
+// The calls of log that write or remove a temporary of the phone book's three files.
+QStringList bookTemporariesTouched(const QStringList &log)
+{
+    QStringList touched;
+    for (const QString &name : {DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}) {
+        const QString temporary = DataFiles::temporaryName(name);
+        for (const QString &call : {u"open "_s, u"write "_s, u"unlink "_s}) {
+            if (log.contains(call + temporary))
+                touched << call + temporary;
+        }
+    }
+    return touched;
+}
+
 // Where line stands in log, or -1.
 qsizetype at(const QStringList &log, const QString &line)
 {
@@ -154,6 +179,8 @@ private slots:
     void aKillWhileWritingLeavesTheOldSetAndNoTemporary();
     void aRecordCutShortLeavesTheOldSet_data();
     void aRecordCutShortLeavesTheOldSet();
+    void renamesThatKeepFailingLeaveTheWaitingSetAlone();
+    void removalsThatKeepFailingNeverMixTwoSaves();
 };
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
@@ -351,6 +378,64 @@ void SavePathTest::aRecordCutShortLeavesTheOldSet()
     }
 
     QCOMPARE(setOf(DataFiles(dir.path()).load()), setOf(old));
+}
+
+void SavePathTest::renamesThatKeepFailingLeaveTheWaitingSetAlone()
+{
+    TempDataDirectory dir;
+    const StoredData old = phoneBook({u"Al"_s, u"Bert"_s, u"Carola"_s}, u"3"_s);
+    const StoredData first = phoneBook({u"Al"_s, u"Carola"_s}, u"4"_s);
+    const StoredData second = phoneBook({u"Al"_s, u"Carola"_s, u"Dorothea"_s}, u"4"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+
+    // teldat.xxl is renamed, the book's files wait beside the record.
+    LoggingFileSystem fs(dir.path());
+    fs.renamesBeforeFailing = 1;
+    DataFiles files(dir.path());
+    files.load();
+    QVERIFY(!files.save(first, fs).isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(DataFiles::commitRecord)));
+
+    fs.log.clear();
+    const QList<SaveFailure> failures = files.save(second, fs);
+    QVERIFY2(bookTemporariesTouched(fs.log).isEmpty(), qPrintable(fs.log.join(u'\n')));
+    for (const QString &name : {DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}) {
+        const auto own =
+            std::find_if(failures.cbegin(), failures.cend(),
+                         [&](const SaveFailure &failure) { return failure.fileName == name; });
+        QVERIFY2(own != failures.cend(), qPrintable(name));
+        QVERIFY2(own->reason.endsWith(u"ersetzen.txt ist von einem früheren Speichern übrig"_s),
+                 qPrintable(own->reason));
+    }
+
+    // The next start on a file system that works.
+    const QString seen = setOf(DataFiles(dir.path()).load());
+    QVERIFY2(seen == setOf(old) || seen == setOf(first) || seen == setOf(second), qPrintable(seen));
+}
+
+void SavePathTest::removalsThatKeepFailingNeverMixTwoSaves()
+{
+    TempDataDirectory dir;
+    const StoredData old = phoneBook({u"Al"_s, u"Bert"_s, u"Carola"_s}, u"3"_s);
+    // A name and its number: a set of the two book files alone.
+    const StoredData first = phoneBook({u"Al"_s, u"Bernhard"_s, u"Carola"_s}, u"3"_s);
+    // A removal: all three.
+    const StoredData second = phoneBook({u"Al"_s, u"Carola"_s}, u"3"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+
+    LoggingFileSystem fs(dir.path());
+    fs.removalsFail = true;
+    DataFiles files(dir.path());
+    files.load();
+    files.save(first, fs);
+    // The finished set's record cannot be removed; the saves behind it give up.
+    QVERIFY(QFile::exists(dir.filePath(DataFiles::commitRecord)));
+    fs.log.clear();
+    QVERIFY(!files.save(second, fs).isEmpty());
+    QVERIFY2(bookTemporariesTouched(fs.log).isEmpty(), qPrintable(fs.log.join(u'\n')));
+
+    const QString seen = setOf(DataFiles(dir.path()).load());
+    QVERIFY2(seen == setOf(old) || seen == setOf(first) || seen == setOf(second), qPrintable(seen));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
                           DataFiles::teldat}));
