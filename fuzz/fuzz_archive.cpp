@@ -599,6 +599,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(callRows.size() == initialCalls.size() + logged.size() &&
                     monthRows.size() == initialMonths.size() + closed.size(),
                 "no failure was reported, but rows are missing");
+    if (!killed) {
+        // Asked for its calls, the archive gives every call logged, written or still waiting.
+        require(rowsOf(archive->calls()) == rowsOf(initialCalls) + rowsOf(logged),
+                "the archive's calls are not every call logged");
+        // A document the user names is the old one or the whole new one.
+        const QString document = QDir(directory).filePath(QStringLiteral("aufstellung.pdf"));
+        const QByteArray old = QByteArrayLiteral("%PDF-alt");
+        QFile file(document);
+        require(file.open(QIODevice::WriteOnly) && file.write(old) == old.size(),
+                "the old document could not be made");
+        file.close();
+        const QByteArray fresh = QByteArrayLiteral("%PDF-neu ") + QByteArray(logged.size(), 'x');
+        const auto failure = store::replaceWhole(document, fresh, fileSystem);
+        if (failure)
+            require(failure->fileName == QStringLiteral("aufstellung.pdf") &&
+                        fuzz::soundReason(*failure),
+                    "a document's failure names another file or gives no reason in German");
+        require(fuzz::bytesOf(document) == (failure ? old : fresh),
+                "a document is neither the old nor the new one");
+        QFile::remove(document);
+    }
 
     if (killed) {
         // The next start finds what the kill left.
