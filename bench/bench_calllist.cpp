@@ -1,8 +1,9 @@
 // Appending a call's row to the call list: to a list of 100 MB against an empty one. An append
 // reads only the list's last rows, so the ratio stays near 1 however long the list grows. For
-// scale, what reading the whole list once costs (done at a month's close, not at a call's end;
+// scale, what reading the whole list once costs (done once at start-up, on the archive's thread;
 // left out with WENDRAK_BENCH_QUICK=1).
 
+#include "medianms.h"
 #include "store/calllist.h"
 
 #include <QDir>
@@ -23,20 +24,6 @@ using store::CallList;
 using store::CallRecord;
 
 namespace {
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    work(); // warm-up
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 CallRecord aCall(int i)
 {

@@ -6,6 +6,7 @@
 // against saving it there.
 
 #include "book/notebook.h"
+#include "medianms.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
 
@@ -27,20 +28,6 @@ using store::StoredData;
 namespace {
 
 volatile qsizetype sink = 0;
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    work(); // warm-up
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QString notebookText(qsizetype bytes)
 {

@@ -219,22 +219,6 @@ QString copyOf(const QString &directory)
     return copy;
 }
 
-QStringList rowsOf(const QList<store::CallRecord> &records)
-{
-    QStringList rows;
-    for (const store::CallRecord &record : records)
-        rows << store::CallList::rowOf(record);
-    return rows;
-}
-
-QStringList rowsOf(const QList<store::MonthTotal> &totals)
-{
-    QStringList rows;
-    for (const store::MonthTotal &total : totals)
-        rows << store::MonthHistory::rowOf(total);
-    return rows;
-}
-
 // rows begins with prefix and goes on with the first of more, in order.
 bool inOrder(const QStringList &rows, const QStringList &prefix, const QStringList &more)
 {
@@ -589,11 +573,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(store::DataFiles(copy).load() == readBack(latest),
                 "no failure was reported, but the files do not hold the last data");
     }
-    const QStringList callRows = rowsOf(store::CallList(directory).records());
-    const QStringList monthRows = rowsOf(store::MonthHistory(directory).read());
-    require(inOrder(callRows, rowsOf(initialCalls), rowsOf(logged)),
+    const QStringList callRows = fuzz::rowsOf(store::CallList(directory).records());
+    const QStringList monthRows = fuzz::rowsOf(store::MonthHistory(directory).read());
+    require(inOrder(callRows, fuzz::rowsOf(initialCalls), fuzz::rowsOf(logged)),
             "the call list lost, doubled or reordered a row");
-    require(inOrder(monthRows, rowsOf(initialMonths), rowsOf(closed)),
+    require(inOrder(monthRows, fuzz::rowsOf(initialMonths), fuzz::rowsOf(closed)),
             "the months file lost, doubled or reordered a row");
     if (!killed && !told && !reports.isEmpty())
         require(callRows.size() == initialCalls.size() + logged.size() &&
@@ -601,7 +585,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "no failure was reported, but rows are missing");
     if (!killed) {
         // Asked for its calls, the archive gives every call logged, written or still waiting.
-        require(rowsOf(archive->calls()) == rowsOf(initialCalls) + rowsOf(logged),
+        require(fuzz::rowsOf(archive->calls()) == fuzz::rowsOf(initialCalls) + fuzz::rowsOf(logged),
                 "the archive's calls are not every call logged");
         // A document the user names is the old one or the whole new one.
         const QString document = QDir(directory).filePath(QStringLiteral("aufstellung.pdf"));
@@ -634,17 +618,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         archive.reset();
         require(store::DataFiles(directory).load() == readBack(latest),
                 "the files do not hold the data saved last");
-        require(rowsOf(store::CallList(directory).records()) ==
-                    rowsOf(initialCalls) + rowsOf(logged),
+        require(fuzz::rowsOf(store::CallList(directory).records()) ==
+                    fuzz::rowsOf(initialCalls) + fuzz::rowsOf(logged),
                 "the call list does not hold every call");
-        require(rowsOf(store::MonthHistory(directory).read()) ==
-                    rowsOf(initialMonths) + rowsOf(closed),
+        require(fuzz::rowsOf(store::MonthHistory(directory).read()) ==
+                    fuzz::rowsOf(initialMonths) + fuzz::rowsOf(closed),
                 "the months file does not hold every closed month");
         QStringList fileRows;
         for (const QStringList &fields :
              store::csv::readFile(store::MonthHistory(directory).filePath()))
             fileRows << store::csv::row(fields);
-        for (const QString &row : rowsOf(closedUnderText))
+        for (const QString &row : fuzz::rowsOf(closedUnderText))
             require(fileRows.contains(row), "a total of no month is not in the months file");
     }
 

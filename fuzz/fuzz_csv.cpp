@@ -103,23 +103,6 @@ store::MonthTotal monthOf(FuzzedDataProvider &input)
             input.ConsumeIntegral<int>()};
 }
 
-// The rows as the file writes them: two records are the same call when they write the same row.
-QStringList rowsOf(const QList<store::CallRecord> &records)
-{
-    QStringList rows;
-    for (const store::CallRecord &record : records)
-        rows << store::CallList::rowOf(record);
-    return rows;
-}
-
-QStringList rowsOf(const QList<store::MonthTotal> &totals)
-{
-    QStringList rows;
-    for (const store::MonthTotal &total : totals)
-        rows << store::MonthHistory::rowOf(total);
-    return rows;
-}
-
 // One file, its expected rows and the way its appends end.
 template <typename Record> struct Csv
 {
@@ -164,7 +147,7 @@ void append(Csv<Record> &csv, const Record &record, const QString &fileName,
         require(!back.isEmpty() && rowOf(back.last()) == rowOf(record),
                 "the new row does not read back as written");
     }
-    require(rowsOf(read()) == rowsOf(csv.expected),
+    require(fuzz::rowsOf(read()) == fuzz::rowsOf(csv.expected),
             "the rows read before and the rows appended do not read back");
 }
 
@@ -247,9 +230,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Reading twice gives the same, and only what the files hold.
     calls.expected = callList.records();
-    require(rowsOf(callList.records()) == rowsOf(calls.expected), "anrufe.csv reads differently");
+    require(fuzz::rowsOf(callList.records()) == fuzz::rowsOf(calls.expected),
+            "anrufe.csv reads differently");
     months.expected = history.read();
-    require(rowsOf(history.read()) == rowsOf(months.expected), "monate.csv reads differently");
+    require(fuzz::rowsOf(history.read()) == fuzz::rowsOf(months.expected),
+            "monate.csv reads differently");
     if (calls.place != Place::file)
         require(calls.expected.isEmpty(), "rows read from no file");
     if (months.place != Place::file)

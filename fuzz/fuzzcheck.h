@@ -3,7 +3,9 @@
 // What the fuzz targets share: the check that ends the run, the files they work in, and the file
 // size limit that makes the kernel refuse a write.
 
+#include "store/calllist.h"
 #include "store/fileerror.h"
+#include "store/monthhistory.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -109,6 +111,23 @@ inline bool soundReason(const store::SaveFailure &failure)
             return failure.reason.size() > start.size();
     }
     return false;
+}
+
+// The rows as the files write them: two records are the same when they write the same row.
+inline QStringList rowsOf(const QList<store::CallRecord> &records)
+{
+    QStringList rows;
+    for (const store::CallRecord &record : records)
+        rows << store::CallList::rowOf(record);
+    return rows;
+}
+
+inline QStringList rowsOf(const QList<store::MonthTotal> &totals)
+{
+    QStringList rows;
+    for (const store::MonthTotal &total : totals)
+        rows << store::MonthHistory::rowOf(total);
+    return rows;
 }
 
 } // namespace fuzz
