@@ -10,6 +10,7 @@
 #include "info/infowindow.h"
 #include "overview/calloverview.h"
 #include "overview/openers.h"
+#include "planner/planner.h"
 #include "store/fileerror.h"
 #include "store/monthaccount.h"
 #include "tariff/unitlength.h"
@@ -80,6 +81,14 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
         return account::chartMonths(archive_.months(), state_.monatgeb, clock_.now().date());
     });
     connectOverview();
+    planner_ = new planner::Planner(
+        this, {[this] { return clock_.now(); }, [this] { return planner::Tariff{state_.zone, state_.land}; },
+               {ui_.button(1), ui_.button(2), ui_.button(3), ui_.button(4), ui_.button(5)}, ui_.ausl,
+               monthChart_});
+    connect(planner_, &planner::Planner::limitReached, this, [this](const QString &notice) {
+        dialogs_.notify(this, notice);
+        ui_.announcer->say(notice);
+    });
     // Should the process be ended by exit() (the display connection broke), the state as it
     // stands then is written before it goes.
     archive_.keepAtExit([this] { return dataToStore(); });
@@ -435,6 +444,7 @@ void Telgeb::showAmounts()
         ui_.n4->setText(month);
         monthChart_->refresh(); // the current month's bar grows with it
     }
+    planner_->monthCharges(state_.monatgeb, state_.monat, clock_.now().date());
 }
 
 void Telgeb::infozeigen()

@@ -35,6 +35,10 @@ namespace book {
 class PhoneBookModel;
 }
 
+namespace planner {
+class Planner;
+}
+
 // The fields the handlers of the main window share.
 struct TelgebState
 {
@@ -69,6 +73,7 @@ public:
 
     const TelgebUi &ui() const { return ui_; }
     const TelgebState &state() const { return state_; }
+    planner::Planner *planner() const { return planner_; }
 
     // The pause after the last change of the notebook before it is saved, the longest time a
     // change of it waits while typing goes on, and the longest time between two saves during a
@@ -148,4 +153,5 @@ private:
 
     void connectOverview();
     QPointer<overview::CallOverview> overview_;
+    planner::Planner *planner_ = nullptr; // "Tarifübersicht" and the monthly limit
 };

@@ -77,6 +77,23 @@ int MonthChart::baseline() const
     return plotTop + plotHeight;
 }
 
+void MonthChart::setLimit(std::optional<double> dm)
+{
+    limit_ = dm && *dm > 0.0 ? dm : std::nullopt;
+    highest_ = 0.0;
+    for (const account::MonthBar &bar : std::as_const(bars_))
+        highest_ = std::max(highest_, bar.dm);
+    if (limit_)
+        highest_ = std::max(highest_, *limit_);
+}
+
+int MonthChart::limitY() const
+{
+    if (!limit_ || highest_ <= 0.0)
+        return -1;
+    return baseline() - int(std::lround(*limit_ / highest_ * plotHeight));
+}
+
 QRect MonthChart::columnRect(qsizetype index) const
 {
     const int columnsLeft = (size_.width() - int(bars_.size()) * columnWidth) / 2;
@@ -132,6 +149,16 @@ void MonthChart::paint(QPainter &painter) const
             QRect(column.left(), labelTop + labelLineHeight, column.width(), labelLineHeight),
             Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.year));
     }
+    if (const int y = limitY(); y >= 0 && !bars_.isEmpty()) {
+        // Dashed and dark, so it reads in black and white too; its amount at the left end.
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawLine(left, y, columnRect(bars_.size() - 1).right(), y);
+        painter.setFont(labelFont(false));
+        painter.drawText(QRect(margin, y - amountHeight, left - margin + columnWidth, amountHeight),
+                         Qt::AlignLeft | Qt::AlignBottom,
+                         QStringLiteral("Grenze ") +
+                             format::amountNumber(*limit_, locale_.decimalPoint()));
+    }
     if (!footnote_.isEmpty()) {
         painter.setPen(ui::darkGrey);
         painter.setFont(labelFont(false));
@@ -160,7 +187,9 @@ QString MonthChart::description() const
                       (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
                       QStringLiteral(": ") + format::amountText(bar.dm, locale_));
     }
-    const QString text = QStringLiteral("Gebühren je Monat: ") + months.join(QStringLiteral("; "));
+    QString text = QStringLiteral("Gebühren je Monat: ") + months.join(QStringLiteral("; "));
+    if (limit_)
+        text += QStringLiteral("; Gebührengrenze ") + format::amountText(*limit_, locale_);
     return footnote_.isEmpty() ? text : text + QStringLiteral(". ") + footnote_;
 }
 
@@ -218,12 +247,19 @@ MonthChart MonthChartHover::chart() const
 {
     MonthChart chart(figures_ ? figures_() : QList<account::MonthBar>{}, locale_);
     chart.setFootnote(footnote_);
+    chart.setLimit(limit_);
     return chart;
 }
 
 void MonthChartHover::setFootnote(const QString &text)
 {
     footnote_ = text;
+    refresh();
+}
+
+void MonthChartHover::setLimit(std::optional<double> dm)
+{
+    limit_ = dm;
     refresh();
 }
 

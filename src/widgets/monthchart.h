@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -32,6 +33,10 @@ public:
     QRect barRect(qsizetype index) const;
     // Where the bars stand.
     int baseline() const;
+    // The monthly limit, drawn as a line across the bars (the scale makes room for it).
+    void setLimit(std::optional<double> dm);
+    // The line's height in the chart's pixels; -1 without a limit.
+    int limitY() const;
 
     void paint(QPainter &painter) const;
     QImage render(qreal devicePixelRatio = 1.0) const;
@@ -51,6 +56,7 @@ private:
     QList<account::MonthBar> bars_;
     QLocale locale_;
     double highest_ = 0.0;
+    std::optional<double> limit_;
     QSize size_;
     QString footnote_;
 };
@@ -87,6 +93,8 @@ public:
     void refresh();
     // A line under the chart of the tip.
     void setFootnote(const QString &text);
+    // The monthly limit the chart draws as a line; nullopt for none.
+    void setLimit(std::optional<double> dm);
 
     MonthChartTip *tip() const { return tip_; }
 
@@ -102,6 +110,7 @@ private:
     QLocale locale_;
     MonthChartTip *tip_;
     QString footnote_;
+    std::optional<double> limit_;
 };
 
 // The chart on the month's charges (n4) and the since-date (mona). Owned by n4.
