@@ -3,6 +3,8 @@
 #include "format/regional.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,6 +44,11 @@ QString unreadable(const QString &file, const QString &what)
 
 } // namespace
 
+QString LimitWatch::damagedCopy(const QString &file)
+{
+    return file + QStringLiteral(".beschaedigt");
+}
+
 LimitWatch::LimitWatch(QString settingsFile, QObject *parent)
     : QObject(parent), file_(std::move(settingsFile))
 {
@@ -61,13 +68,14 @@ void LimitWatch::read()
     amount_.reset();
     problem_.clear();
     QSettings settings(file_, QSettings::IniFormat);
+    // The file is parsed at the first look-up; its status says how that went.
+    const QString amountText = settings.value(keyAmount).toString();
     if (settings.status() != QSettings::NoError) {
         problem_ = unreadable(file_, QStringLiteral("die Datei ist beschädigt oder gesperrt"));
         return;
     }
     told80_ = settings.value(keyTold80).toString();
     told100_ = settings.value(keyTold100).toString();
-    const QString amountText = settings.value(keyAmount).toString();
     amount_ = amountOf(amountText);
     if (!settings.contains(keyOn))
         return;
@@ -89,24 +97,40 @@ void LimitWatch::setLimit(std::optional<double> dm)
 {
     if (dm && !amountOf(QString::number(*dm, 'f', 2)))
         dm.reset();
-    QSettings settings(file_, QSettings::IniFormat);
-    settings.setValue(keyOn, dm.has_value());
-    if (dm) {
-        settings.setValue(keyAmount, QString::number(*dm, 'f', 2));
-        if (!limit_ || pfennig(*limit_) != pfennig(*dm)) {
-            // A new limit is a new promise: its notices are due again.
-            told80_.clear();
-            told100_.clear();
+    const bool renewed = dm && (!limit_ || pfennig(*limit_) != pfennig(*dm));
+    if (renewed) {
+        // A new limit is a new promise: its notices are due again.
+        told80_.clear();
+        told100_.clear();
+    }
+    const auto write = [&] {
+        QSettings settings(file_, QSettings::IniFormat);
+        settings.setValue(keyOn, dm.has_value());
+        if (dm)
+            settings.setValue(keyAmount, QString::number(*dm, 'f', 2));
+        if (renewed) {
             settings.remove(keyTold80);
             settings.remove(keyTold100);
         }
+        settings.sync();
+        return settings.status();
+    };
+    QByteArray before;
+    if (QFile old(file_); old.open(QIODevice::ReadOnly))
+        before = old.read(1 << 20);
+    QSettings::Status status = write();
+    // A file QSettings cannot parse is kept beside as it was, and the limit written anew.
+    if (status == QSettings::FormatError) {
+        QSaveFile copy(damagedCopy(file_));
+        if (copy.open(QIODevice::WriteOnly) && copy.write(before) == before.size() &&
+            copy.commit() && QFile::remove(file_))
+            status = write();
     }
-    settings.sync();
     limit_ = dm;
     if (dm)
         amount_ = dm;
     problem_.clear();
-    if (settings.status() != QSettings::NoError)
+    if (status != QSettings::NoError)
         problem_ = QStringLiteral("Die Gebührengrenze konnte nicht in %1 gespeichert werden; sie "
                                   "gilt bis zum Ende des Programms.")
                        .arg(QDir::toNativeSeparators(file_));

@@ -22,6 +22,8 @@ public:
     // wendrak.conf in the user's configuration directory for this program.
     static QString defaultSettingsFile();
     QString settingsFile() const { return file_; }
+    // Where a settings file that cannot be parsed is kept when a new limit is set.
+    static QString damagedCopy(const QString &file);
 
     std::optional<double> limit() const { return limit_; }
     // The amount last set, also while the limit is off; nullopt if none could be read.
