@@ -1,6 +1,7 @@
 #include "planner/planner.h"
 
 #include "planner/plannerwindow.h"
+#include "planner/weekgrid.h"
 #include "widgets/monthchart.h"
 
 #include <QContextMenuEvent>
@@ -60,6 +61,8 @@ void Planner::open(Tariff tariff)
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // The keyboard starts where the week is read.
+    window_->ui().grid->setFocus(Qt::OtherFocusReason);
 }
 
 Tariff Planner::tariffAt(QObject *watched, QPoint globalPos) const

@@ -108,8 +108,9 @@ void PlannerUi::setupUi(QWidget *window)
     guenstiger = new QLabel(window);
     guenstiger->setObjectName(QStringLiteral("guenstiger"));
     guenstiger->setWordWrap(true);
-    guenstiger->setFocusPolicy(Qt::TabFocus);
     guenstiger->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    // Reached by Tab too, so the answer can be read where it stands.
+    guenstiger->setFocusPolicy(Qt::StrongFocus);
     outer->addWidget(guenstiger);
 
     auto *previewBox = new QGroupBox(QStringLiteral("Was ein Gespräch kostet"), window);
@@ -133,8 +134,9 @@ void PlannerUi::setupUi(QWidget *window)
     vorschau = new QLabel(previewBox);
     vorschau->setObjectName(QStringLiteral("vorschau"));
     vorschau->setWordWrap(true);
-    vorschau->setFocusPolicy(Qt::TabFocus);
     vorschau->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    // Reached by Tab too, so the answer can be read where it stands.
+    vorschau->setFocusPolicy(Qt::StrongFocus);
     previewGrid->addWidget(captionFor(minuten, QStringLiteral("&Dauer:"), previewBox), 0, 0);
     previewGrid->addWidget(minuten, 0, 1);
     previewGrid->addWidget(abJetzt, 0, 2);
