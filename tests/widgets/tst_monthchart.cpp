@@ -62,6 +62,8 @@ class MonthChartTest : public QObject
 private slots:
     void renderedChartInTheBuildTree();
     void barsFollowTheAmounts();
+    void limitIsALine_data();
+    void limitIsALine();
     void description_data();
     void description();
     void withoutHistoryTheCurrentMonthAlone();
@@ -132,6 +134,42 @@ void MonthChartTest::barsFollowTheAmounts()
     // Each bar has its own column, left to right in the order of the months.
     for (qsizetype i = 1; i < bars.size(); ++i)
         QVERIFY(chart.barRect(i).left() > chart.barRect(i - 1).right());
+}
+
+void MonthChartTest::limitIsALine_data()
+{
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<int>("height"); // of the line above the baseline
+    QTest::addColumn<int>("tallest"); // February's 12,36 DM
+    // Above the tallest month the scale makes room for the line; below it the bars keep theirs.
+    QTest::newRow("twice February") << 24.72 << widgets::MonthChart::plotHeight
+                                    << widgets::MonthChart::plotHeight / 2;
+    QTest::newRow("half of February") << 6.18 << widgets::MonthChart::plotHeight / 2
+                                      << widgets::MonthChart::plotHeight;
+}
+
+void MonthChartTest::limitIsALine()
+{
+    QFETCH(double, limit);
+    QFETCH(int, height);
+    QFETCH(int, tallest);
+    widgets::MonthChart chart(aYear(), german);
+    QCOMPARE(chart.limitY(), -1);
+    chart.setLimit(limit);
+    QCOMPARE(chart.limitY(), chart.baseline() - height);
+    QCOMPARE(chart.barRect(2).height(), tallest);
+    const QImage image = chart.render();
+    // Dashed black across the columns: some of its pixels in the empty January column are black.
+    const QRect january = chart.barRect(1);
+    int black = 0;
+    for (int x = january.left() - 8; x < january.right() + 8; ++x)
+        if (QColor(image.pixel(x, chart.limitY())) == Qt::black)
+            ++black;
+    QVERIFY2(black >= 8, qPrintable(QString::number(black)));
+    QVERIFY(chart.description().endsWith(u"; Gebührengrenze "_s + QString::number(limit, 'f', 2).replace(u'.', u',') + u" DM"_s));
+    chart.setLimit(std::nullopt);
+    QCOMPARE(chart.limitY(), -1);
+    QCOMPARE(chart.barRect(2).height(), widgets::MonthChart::plotHeight);
 }
 
 void MonthChartTest::description_data()
