@@ -15,7 +15,7 @@ namespace planner {
 
 namespace {
 
-constexpr int labelWidth = 118;
+constexpr int labelWidth = 150;
 constexpr int headerHeight = 18;
 constexpr int rowHeight = 30;
 constexpr int rowGap = 3;
@@ -147,13 +147,19 @@ int WeekGrid::blockAtPoint(QPoint pos) const
 
 QColor WeekGrid::colourOf(int sek)
 {
-    // A log scale from 0,03 DM (240 seconds) to 3,60 DM a minute (2 seconds).
-    const double cheapest = std::log(dmPerMinute(240));
-    const double dearest = std::log(dmPerMinute(2));
-    const double t =
-        std::clamp((std::log(dmPerMinute(std::max(1, sek))) - cheapest) / (dearest - cheapest),
-                   0.0, 1.0);
-    return QColor::fromHsv(int(std::lround(120 * (1.0 - t))), 150, 235);
+    // The domestic prices from 0,03 DM (240 seconds) to 0,60 DM a minute (12 seconds) run from
+    // green through yellow to red, the dearer ones abroad on to a darker purple at 3,60 DM (2
+    // seconds); both on a log scale, as a price twice as high looks as far apart anywhere.
+    const double dm = dmPerMinute(std::max(1, sek));
+    const double cheapest = dmPerMinute(240);
+    const double domestic = dmPerMinute(12);
+    const double dearest = dmPerMinute(2);
+    if (dm <= domestic) {
+        const double t = std::clamp(std::log(dm / cheapest) / std::log(domestic / cheapest), 0.0, 1.0);
+        return QColor::fromHsv(int(std::lround(120 * (1.0 - t))), 150, 235);
+    }
+    const double t = std::clamp(std::log(dm / domestic) / std::log(dearest / domestic), 0.0, 1.0);
+    return QColor::fromHsv(int(std::lround(360 - 60 * t)) % 360, 150, int(std::lround(235 - 55 * t)));
 }
 
 QSize WeekGrid::sizeHint() const
