@@ -7,6 +7,7 @@
 #include "planner/weekgrid.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -345,6 +346,16 @@ void PlannerWindow::tick()
     showCheaper();
     if (ui_.abJetzt->isChecked())
         showPreview();
+}
+
+void PlannerWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Back to the main window, also where no window manager hands the focus on.
+    if (QWidget *main = parentWidget(); main && main->isVisible()) {
+        main->raise();
+        main->activateWindow();
+    }
 }
 
 void PlannerWindow::keyPressEvent(QKeyEvent *event)

@@ -174,6 +174,24 @@ def info(user):
     user.press("Escape", expect=["Wendrak"])
 
 
+BLOCK = re.compile(r"(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag)"
+                   r"( \(Feiertag\))? \d{1,2}(:\d\d)* bis \d{1,2}(:\d\d)* Uhr, [^,]+, "
+                   r"\d+ Sekunden je Einheit, \d+,\d\d DM je Minute")
+
+
+def planner(user):
+    # Ctrl+T opens the week of the country chosen before, on the block of now.
+    said = user.press("ctrl+t", expect=["Sekunden je Einheit", "DM je Minute"])
+    check(BLOCK.search(said) and ", jetzt" in said,
+          "the block of now is not read as one sentence", said)
+    # The arrows go block by block, each read as its sentence (a country: a block a day).
+    key = "Left" if datetime.date.today().weekday() == 6 else "Right"
+    said = user.press(key, expect=["Sekunden je Einheit"])
+    check(BLOCK.search(said) and ", jetzt" not in said,
+          f"{key} does not read the next block as one sentence", said)
+    user.press("Escape", expect=["Wendrak"])
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     try:
@@ -189,7 +207,7 @@ def main():
                   session.speech.text())
             user = User(session)
             for case in (city_lit_then_region50, phone_book, country,
-                         lambda u: call(u, session), info):
+                         lambda u: call(u, session), info, planner):
                 case(user)
                 if not session.alive("program"):
                     check(False, "the program ended: " + session.log_of("program")[-2000:])
@@ -209,7 +227,7 @@ def main():
         print(f"{len(FAILURES)} checks failed", file=sys.stderr)
         return 1
     print("PASS: Orca said the amounts, the zones, the calls, the entries, the country, the info "
-          "text and nothing during 12 s of a call")
+          "text, a block of the planner and nothing during 12 s of a call")
     return 0
 
 

@@ -392,9 +392,12 @@ void PlannerWindowTest::escapeCloses()
     w->planner()->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QVERIFY(p->isVisible());
+    activate(p);
     QTest::keyClick(p->ui().grid, Qt::Key_Escape);
     QVERIFY(!p->isVisible());
     QVERIFY(w->isVisible());
+    // The focus goes back to the main window.
+    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
 }
 
 void PlannerWindowTest::limitNoticesOnceEach()
