@@ -72,13 +72,16 @@ int main(int argc, char *argv[])
 
     const double lookups = medianMs(runs, [&] {
         for (int hour = 0; hour < 7 * 24; ++hour)
-            sink = sink + tariff::sekFuer(QDateTime(week.addDays(hour / 24), QTime(hour % 24, 30)), 1);
+            sink =
+                sink + tariff::sekFuer(QDateTime(week.addDays(hour / 24), QTime(hour % 24, 30)), 1);
     });
-    const double oneZone =
-        medianMs(runs, [&] { sink = sink + planner::weekOf(planner::Tariff::domestic(2), week).days[0].blocks.size(); });
+    const double oneZone = medianMs(runs, [&] {
+        sink = sink + planner::weekOf(planner::Tariff::domestic(2), week).days[0].blocks.size();
+    });
     const double allCountries = medianMs(runs, [&] {
         for (int row = 1; row <= 220; ++row)
-            sink = sink + planner::weekOf(planner::Tariff::country(row), week).days[0].blocks.size();
+            sink =
+                sink + planner::weekOf(planner::Tariff::country(row), week).days[0].blocks.size();
     });
     std::printf("week's spans (median of %d)\n", runs);
     std::printf("  168 hourly look-ups        %8.3f ms\n", lookups);

@@ -82,8 +82,12 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     });
     connectOverview();
     planner_ = new planner::Planner(
-        this, {[this] { return clock_.now(); }, [this] { return planner::Tariff{state_.zone, state_.land}; },
-               {ui_.button(1), ui_.button(2), ui_.button(3), ui_.button(4), ui_.button(5)}, ui_.ausl,
+        this, {[this] { return clock_.now(); },
+               [this] {
+                   return planner::Tariff{state_.zone, state_.land};
+               },
+               {ui_.button(1), ui_.button(2), ui_.button(3), ui_.button(4), ui_.button(5)},
+               ui_.ausl,
                monthChart_});
     connect(planner_, &planner::Planner::limitReached, this, [this](const QString &notice) {
         dialogs_.notify(this, notice);

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 

@@ -21,7 +21,6 @@ class MonthChartHover;
 
 namespace planner {
 
-
 // What the main window hands the planner: Ctrl+T and a context menu "Tarifübersicht…" on each
 // zone button and on the country list open the window; the limit watch is fed the month's
 // charges and tells when they reach the limit; the month chart draws the limit.

@@ -206,8 +206,7 @@ PlannerWindow::PlannerWindow(Now now, LimitWatch &limit, QWidget *parent)
 
     connect(ui_.tarif, &QComboBox::currentIndexChanged, this, &PlannerWindow::tariffChosen);
     connect(ui_.woche, &QDateEdit::dateChanged, this, &PlannerWindow::weekChosen);
-    connect(ui_.heute, &QPushButton::clicked, this,
-            [this] { ui_.woche->setDate(now_().date()); });
+    connect(ui_.heute, &QPushButton::clicked, this, [this] { ui_.woche->setDate(now_().date()); });
     connect(ui_.minuten, &QSpinBox::valueChanged, this, &PlannerWindow::showPreview);
     connect(ui_.abJetzt, &QRadioButton::toggled, this, [this](bool fromNow) {
         ui_.beginn->setEnabled(!fromNow);
@@ -296,20 +295,17 @@ void PlannerWindow::showPreview()
     const QDateTime start = fromNow ? now_() : ui_.beginn->dateTime();
     const int minutes = ui_.minuten->value();
     const Preview p = preview(tariff_, start, minutes * 60);
-    const QString when =
-        fromNow ? QStringLiteral("ab jetzt")
-                : QStringLiteral("ab ") + weekdayName(start.date()) + QStringLiteral(", ") +
-                      dateText(start.date()) + u' ' + start.time().toString(u"HH:mm") +
-                      QStringLiteral(" Uhr");
-    const QString text = QStringLiteral("Ein Gespräch von %1 %2 %3 kostet %4 %5, %6.")
-                             .arg(minutes)
-                             .arg(minutes == 1 ? QStringLiteral("Minute")
-                                               : QStringLiteral("Minuten"),
-                                  when)
-                             .arg(p.units)
-                             .arg(p.units == 1 ? QStringLiteral("Einheit")
-                                               : QStringLiteral("Einheiten"),
-                                  format::amountText(p.dm, locale()));
+    const QString when = fromNow ? QStringLiteral("ab jetzt")
+                                 : QStringLiteral("ab ") + weekdayName(start.date()) +
+                                       QStringLiteral(", ") + dateText(start.date()) + u' ' +
+                                       start.time().toString(u"HH:mm") + QStringLiteral(" Uhr");
+    const QString text =
+        QStringLiteral("Ein Gespräch von %1 %2 %3 kostet %4 %5, %6.")
+            .arg(minutes)
+            .arg(minutes == 1 ? QStringLiteral("Minute") : QStringLiteral("Minuten"), when)
+            .arg(p.units)
+            .arg(p.units == 1 ? QStringLiteral("Einheit") : QStringLiteral("Einheiten"),
+                 format::amountText(p.dm, locale()));
     ui_.vorschau->setText(text);
     ui_.vorschau->setAccessibleName(text);
 }

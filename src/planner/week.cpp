@@ -145,8 +145,7 @@ std::optional<Cheaper> nextCheaper(const Tariff &tariff, const QDateTime &now)
                 continue;
             if (block.sek > nowSek) {
                 Cheaper cheaper;
-                cheaper.from =
-                    QDateTime(date, QTime::fromMSecsSinceStartOfDay(block.from * 1000));
+                cheaper.from = QDateTime(date, QTime::fromMSecsSinceStartOfDay(block.from * 1000));
                 cheaper.sek = block.sek;
                 cheaper.nowSek = nowSek;
                 cheaper.percent = int(std::lround(100.0 * (1.0 - double(nowSek) / block.sek)));
@@ -185,16 +184,16 @@ QString hourText(int secondsOfDay)
     if (secondsOfDay % 60 == 0)
         return QString::number(secondsOfDay / 3600) + u':' +
                format::twoDigits(secondsOfDay / 60 % 60);
-    return QString::number(secondsOfDay / 3600) + u':' +
-           format::twoDigits(secondsOfDay / 60 % 60) + u':' + format::twoDigits(secondsOfDay % 60);
+    return QString::number(secondsOfDay / 3600) + u':' + format::twoDigits(secondsOfDay / 60 % 60) +
+           u':' + format::twoDigits(secondsOfDay % 60);
 }
 
 QString weekdayName(QDate date)
 {
-    static const QString names[] = {
-        QStringLiteral("Montag"),  QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
-        QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
-        QStringLiteral("Sonntag")};
+    static const QString names[] = {QStringLiteral("Montag"),   QStringLiteral("Dienstag"),
+                                    QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                                    QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
+                                    QStringLiteral("Sonntag")};
     return date.isValid() ? names[date.dayOfWeek() - 1] : QString();
 }
 

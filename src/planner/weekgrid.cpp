@@ -134,7 +134,8 @@ QRect WeekGrid::blockRect(int index) const
     const auto x = [&plot](int second) {
         return plot.left() + int(std::lround(double(second) * plot.width() / secondsPerDay));
     };
-    return QRect(QPoint(x(b.from), rowTop(dayOf(index))), QPoint(x(b.to) - 1, rowTop(dayOf(index)) + rowHeight - 1));
+    return QRect(QPoint(x(b.from), rowTop(dayOf(index))),
+                 QPoint(x(b.to) - 1, rowTop(dayOf(index)) + rowHeight - 1));
 }
 
 int WeekGrid::blockAtPoint(QPoint pos) const
@@ -155,16 +156,19 @@ QColor WeekGrid::colourOf(int sek)
     const double domestic = dmPerMinute(12);
     const double dearest = dmPerMinute(2);
     if (dm <= domestic) {
-        const double t = std::clamp(std::log(dm / cheapest) / std::log(domestic / cheapest), 0.0, 1.0);
+        const double t =
+            std::clamp(std::log(dm / cheapest) / std::log(domestic / cheapest), 0.0, 1.0);
         return QColor::fromHsv(int(std::lround(120 * (1.0 - t))), 150, 235);
     }
     const double t = std::clamp(std::log(dm / domestic) / std::log(dearest / domestic), 0.0, 1.0);
-    return QColor::fromHsv(int(std::lround(360 - 60 * t)) % 360, 150, int(std::lround(235 - 55 * t)));
+    return QColor::fromHsv(int(std::lround(360 - 60 * t)) % 360, 150,
+                           int(std::lround(235 - 55 * t)));
 }
 
 QSize WeekGrid::sizeHint() const
 {
-    return QSize(margin * 2 + labelWidth + 24 * 28, margin * 2 + headerHeight + 7 * (rowHeight + rowGap));
+    return QSize(margin * 2 + labelWidth + 24 * 28,
+                 margin * 2 + headerHeight + 7 * (rowHeight + rowGap));
 }
 
 QSize WeekGrid::minimumSizeHint() const
@@ -213,7 +217,7 @@ void WeekGrid::paintEvent(QPaintEvent *)
         const qint64 day = week_.monday.daysTo(now_.date());
         if (day >= 0 && day < 7) {
             const int x = plot.left() + int(double(now_.time().msecsSinceStartOfDay()) / 1000 *
-                                             plot.width() / secondsPerDay);
+                                            plot.width() / secondsPerDay);
             const int top = rowTop(int(day));
             painter.setPen(QPen(Qt::black, 3));
             painter.drawLine(x, top - 2, x, top + rowHeight + 1);
@@ -222,7 +226,8 @@ void WeekGrid::paintEvent(QPaintEvent *)
         }
     }
     if (const QRect r = blockRect(current_); !r.isEmpty()) {
-        painter.setPen(QPen(Qt::black, hasFocus() ? 3 : 1, hasFocus() ? Qt::SolidLine : Qt::DotLine));
+        painter.setPen(
+            QPen(Qt::black, hasFocus() ? 3 : 1, hasFocus() ? Qt::SolidLine : Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.adjusted(1, 1, -2, -2));
     }

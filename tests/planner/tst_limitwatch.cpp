@@ -209,22 +209,22 @@ void LimitWatchTest::unreadableLimit_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("amount in words") << "[Gebuehrengrenze]\naktiv=true\nbetrag=zwanzig\n"_ba
-                                     << u"betrag=zwanzig"_s;
-    QTest::newRow("negative amount") << "[Gebuehrengrenze]\naktiv=true\nbetrag=-5\n"_ba
-                                     << u"betrag=-5"_s;
+    QTest::newRow("amount in words")
+        << "[Gebuehrengrenze]\naktiv=true\nbetrag=zwanzig\n"_ba << u"betrag=zwanzig"_s;
+    QTest::newRow("negative amount")
+        << "[Gebuehrengrenze]\naktiv=true\nbetrag=-5\n"_ba << u"betrag=-5"_s;
     QTest::newRow("not a number") << "[Gebuehrengrenze]\naktiv=true\nbetrag=nan\n"_ba
                                   << u"betrag=nan"_s;
     QTest::newRow("too large") << "[Gebuehrengrenze]\naktiv=true\nbetrag=1e400\n"_ba
                                << u"betrag=1e400"_s;
     QTest::newRow("zero") << "[Gebuehrengrenze]\naktiv=true\nbetrag=0\n"_ba << u"betrag=0"_s;
-    QTest::newRow("decimal comma") << "[Gebuehrengrenze]\naktiv=true\nbetrag=\"20,00\"\n"_ba
-                                   << u"betrag=20,00"_s;
+    QTest::newRow("decimal comma")
+        << "[Gebuehrengrenze]\naktiv=true\nbetrag=\"20,00\"\n"_ba << u"betrag=20,00"_s;
     QTest::newRow("no amount") << "[Gebuehrengrenze]\naktiv=true\n"_ba << u"betrag="_s;
-    QTest::newRow("neither on nor off") << "[Gebuehrengrenze]\naktiv=vielleicht\nbetrag=20\n"_ba
-                                        << u"aktiv=vielleicht"_s;
-    QTest::newRow("bytes of no text") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x00", 9)
-                                      << QString(); // no limit in it to name
+    QTest::newRow("neither on nor off")
+        << "[Gebuehrengrenze]\naktiv=vielleicht\nbetrag=20\n"_ba << u"aktiv=vielleicht"_s;
+    QTest::newRow("bytes of no text")
+        << QByteArray("\x00\xff\xfe[\x01=\x02\n\x00", 9) << QString(); // no limit in it to name
 }
 
 void LimitWatchTest::unreadableLimit()

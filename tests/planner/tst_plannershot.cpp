@@ -17,10 +17,7 @@ class PlannerShotTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path())); }
     void init() { QLocale::setDefault(german()); }
     void shots_data();
     void shots();

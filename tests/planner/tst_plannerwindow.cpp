@@ -215,27 +215,47 @@ void PlannerWindowTest::arrowsMoveBlockByBlock()
         Qt::Key key;
         QString heard;
     } steps[] = {
-        {Qt::Key_Right, u"Montag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Right, u"Dienstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Right, u"Dienstag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
-        {Qt::Key_Up, u"Montag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
-        {Qt::Key_Up, u"Montag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
-        {Qt::Key_Left, u"Montag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Left, u"Montag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_End, u"Montag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Down, u"Dienstag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Home, u"Dienstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Down, u"Mittwoch 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Down, u"Donnerstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Down, u"Freitag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Montag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Dienstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Dienstag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
+        {Qt::Key_Up,
+         u"Montag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
+        {Qt::Key_Up,
+         u"Montag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
+        {Qt::Key_Left,
+         u"Montag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Left,
+         u"Montag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_End,
+         u"Montag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Dienstag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Home,
+         u"Dienstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Mittwoch 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Donnerstag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Freitag 0 bis 2 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
         // Saturday has no 02:00: down from the afternoon lands in the day's span.
-        {Qt::Key_Right, u"Freitag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
-        {Qt::Key_Down, u"Samstag 0 bis 5 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Right, u"Samstag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
-        {Qt::Key_Down, u"Sonntag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
-        {Qt::Key_Down, u"Sonntag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
-        {Qt::Key_End, u"Sonntag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
-        {Qt::Key_Right, u"Sonntag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Freitag 2 bis 5 Uhr"_s + region + u"120 Sekunden je Einheit, 0,06 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Samstag 0 bis 5 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Samstag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Sonntag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
+        {Qt::Key_Down,
+         u"Sonntag 5 bis 21 Uhr"_s + region + u"45 Sekunden je Einheit, 0,16 DM je Minute"_s},
+        {Qt::Key_End,
+         u"Sonntag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
+        {Qt::Key_Right,
+         u"Sonntag 21 bis 24 Uhr"_s + region + u"60 Sekunden je Einheit, 0,12 DM je Minute"_s},
     };
     for (const auto &step : steps) {
         QTest::keyClick(grid, step.key);
@@ -303,9 +323,9 @@ void PlannerWindowTest::theAccessibilityTreeReadsEachBlock()
             reached << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(reached, (QStringList{u"tarif"_s, u"woche"_s, u"heute"_s, u"grid"_s,
-                                   u"guenstiger"_s, u"minuten"_s, u"abJetzt"_s, u"vorschau"_s,
-                                   u"grenzeAn"_s, u"schliessen"_s, u"tarif"_s, u"woche"_s}));
+    QCOMPARE(reached, (QStringList{u"tarif"_s, u"woche"_s, u"heute"_s, u"grid"_s, u"guenstiger"_s,
+                                   u"minuten"_s, u"abJetzt"_s, u"vorschau"_s, u"grenzeAn"_s,
+                                   u"schliessen"_s, u"tarif"_s, u"woche"_s}));
 }
 
 void PlannerWindowTest::weekChosenByDate()
@@ -367,9 +387,11 @@ void PlannerWindowTest::previewOfACall()
     w->planner()->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QCOMPARE(p->ui().minuten->value(), 10);
-    QCOMPARE(p->ui().vorschau->text(), u"Ein Gespräch von 10 Minuten ab jetzt kostet 6 Einheiten, 0,72 DM."_s);
+    QCOMPARE(p->ui().vorschau->text(),
+             u"Ein Gespräch von 10 Minuten ab jetzt kostet 6 Einheiten, 0,72 DM."_s);
     p->ui().minuten->setValue(1);
-    QCOMPARE(p->ui().vorschau->text(), u"Ein Gespräch von 1 Minute ab jetzt kostet 1 Einheit, 0,12 DM."_s);
+    QCOMPARE(p->ui().vorschau->text(),
+             u"Ein Gespräch von 1 Minute ab jetzt kostet 1 Einheit, 0,12 DM."_s);
     p->ui().minuten->setValue(10);
     QVERIFY(!p->ui().beginn->isEnabled());
     QTest::mouseClick(p->ui().abZeit, Qt::LeftButton);

@@ -52,16 +52,16 @@ void PreviewTest::previewIsTheMetersAnswer_data()
     const auto at = [](int y, int m, int d, int h, int min) {
         return QDateTime(QDate(y, m, d), QTime(h, min));
     };
-    QTest::newRow("City, 30 s, less than a unit") << Tariff::domestic(1) << at(1996, 3, 6, 10, 0)
-                                                  << 30 << 1;
+    QTest::newRow("City, 30 s, less than a unit")
+        << Tariff::domestic(1) << at(1996, 3, 6, 10, 0) << 30 << 1;
     QTest::newRow("City, 90 s, the second unit at its start")
         << Tariff::domestic(1) << at(1996, 3, 6, 10, 0) << 90 << 2;
     QTest::newRow("City, 10 min into the evening at 18:00")
         << Tariff::domestic(1) << at(1996, 3, 6, 17, 55) << 600 << 6;
     QTest::newRow("City, 10 min into the day at 09:00, the unit shortened under the count")
         << Tariff::domestic(1) << at(1996, 3, 5, 8, 55) << 600 << 6;
-    QTest::newRow("Region 50, 10 min across noon") << Tariff::domestic(2)
-                                                   << at(1996, 3, 5, 11, 55) << 600 << 22;
+    QTest::newRow("Region 50, 10 min across noon")
+        << Tariff::domestic(2) << at(1996, 3, 5, 11, 55) << 600 << 22;
     QTest::newRow("Fern, 4 min into the night at 21:00")
         << Tariff::domestic(4) << at(1996, 3, 6, 20, 58) << 240 << 11;
     QTest::newRow("Region 50, 3 h across midnight and 02:00 after Easter Monday")
@@ -74,11 +74,10 @@ void PreviewTest::previewIsTheMetersAnswer_data()
         << Tariff::domestic(1) << at(1996, 3, 31, 1, 50) << 12000 << 61;
     QTest::newRow("City, 5 h out of summer time: the night an hour longer, 05:00 after 5 h 10 min")
         << Tariff::domestic(1) << at(1996, 10, 27, 0, 50) << 5 * 3600 << 76;
-    QTest::newRow("Frankreich at 17:55 keeps 7 s after 18:00") << Tariff::country(53)
-                                                               << at(1996, 3, 6, 17, 55) << 600
-                                                               << 86;
-    QTest::newRow("Frankreich at 18:00") << Tariff::country(53) << at(1996, 3, 6, 18, 0) << 600
-                                         << 67;
+    QTest::newRow("Frankreich at 17:55 keeps 7 s after 18:00")
+        << Tariff::country(53) << at(1996, 3, 6, 17, 55) << 600 << 86;
+    QTest::newRow("Frankreich at 18:00")
+        << Tariff::country(53) << at(1996, 3, 6, 18, 0) << 600 << 67;
     QTest::newRow("China") << Tariff::country(37) << at(1996, 3, 6, 12, 0) << 120 << 61;
 }
 

@@ -142,16 +142,15 @@ void WeekTest::holidaysAndYears_data()
     QTest::newRow("Easter 1996") << QDate(1996, 4, 7) << u"----F--"_s << false;
     QTest::newRow("Easter Monday 1996") << QDate(1996, 4, 8) << u"F------"_s << false;
     QTest::newRow("1 May 1996, Wednesday") << QDate(1996, 5, 1) << u"--F----"_s << false;
-    QTest::newRow("Ascension and Whit Monday 1996 apart") << QDate(1996, 5, 16)
-                                                          << u"---F---"_s << false;
+    QTest::newRow("Ascension and Whit Monday 1996 apart")
+        << QDate(1996, 5, 16) << u"---F---"_s << false;
     QTest::newRow("6 June 1996") << QDate(1996, 6, 6) << u"---F---"_s << false;
     QTest::newRow("Christmas 1996") << QDate(1996, 12, 23) << u"--FF---"_s << false;
-    QTest::newRow("1 May 1999 on a Saturday is still marked") << QDate(1999, 5, 1)
-                                                              << u"-----F-"_s << true;
+    QTest::newRow("1 May 1999 on a Saturday is still marked")
+        << QDate(1999, 5, 1) << u"-----F-"_s << true;
     QTest::newRow("turn of the year 1996/97") << QDate(1996, 12, 31) << u"--F----"_s << true;
     QTest::newRow("turn of the year 1995/96") << QDate(1995, 12, 31) << u"FF-----"_s << true;
-    QTest::newRow("last full week of 1996") << QDate(1996, 12, 22) << u"-------"_s
-                                            << false;
+    QTest::newRow("last full week of 1996") << QDate(1996, 12, 22) << u"-------"_s << false;
     QTest::newRow("a week of 2027") << QDate(2027, 1, 1) << u"----F--"_s << true;
 }
 
@@ -228,14 +227,14 @@ void WeekTest::sentences()
 {
     const planner::Week week = planner::weekOf(Tariff::domestic(2), QDate(1996, 4, 8));
     const planner::Day &monday = week.days[0];
-    QCOMPARE(planner::blockText(Tariff::domestic(2), monday.blocks.at(1), monday.feiertag,
-                                QLocale()),
-             u"Montag (Feiertag) 5 bis 21 Uhr, Region 50, 45 Sekunden je Einheit, 0,16 DM je "
-             "Minute"_s);
+    QCOMPARE(
+        planner::blockText(Tariff::domestic(2), monday.blocks.at(1), monday.feiertag, QLocale()),
+        u"Montag (Feiertag) 5 bis 21 Uhr, Region 50, 45 Sekunden je Einheit, 0,16 DM je "
+        "Minute"_s);
     const planner::Day &tuesday = week.days[1];
-    QCOMPARE(planner::blockText(Tariff::domestic(2), tuesday.blocks.at(5), tuesday.feiertag,
-                                QLocale()),
-             u"Dienstag 18 bis 21 Uhr, Region 50, 45 Sekunden je Einheit, 0,16 DM je Minute"_s);
+    QCOMPARE(
+        planner::blockText(Tariff::domestic(2), tuesday.blocks.at(5), tuesday.feiertag, QLocale()),
+        u"Dienstag 18 bis 21 Uhr, Region 50, 45 Sekunden je Einheit, 0,16 DM je Minute"_s);
     QCOMPARE(planner::hourText(18 * 3600 + 30 * 60), u"18:30"_s);
     QCOMPARE(planner::hourText(18 * 3600 + 1), u"18:00:01"_s);
     QCOMPARE(planner::tariffName(Tariff::country(150)), u"Österreich"_s);

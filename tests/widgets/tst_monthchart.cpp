@@ -139,13 +139,13 @@ void MonthChartTest::barsFollowTheAmounts()
 void MonthChartTest::limitIsALine_data()
 {
     QTest::addColumn<double>("limit");
-    QTest::addColumn<int>("height"); // of the line above the baseline
+    QTest::addColumn<int>("height");  // of the line above the baseline
     QTest::addColumn<int>("tallest"); // February's 12,36 DM
     // Above the tallest month the scale makes room for the line; below it the bars keep theirs.
-    QTest::newRow("twice February") << 24.72 << widgets::MonthChart::plotHeight
-                                    << widgets::MonthChart::plotHeight / 2;
-    QTest::newRow("half of February") << 6.18 << widgets::MonthChart::plotHeight / 2
-                                      << widgets::MonthChart::plotHeight;
+    QTest::newRow("twice February")
+        << 24.72 << widgets::MonthChart::plotHeight << widgets::MonthChart::plotHeight / 2;
+    QTest::newRow("half of February")
+        << 6.18 << widgets::MonthChart::plotHeight / 2 << widgets::MonthChart::plotHeight;
 }
 
 void MonthChartTest::limitIsALine()
@@ -166,7 +166,8 @@ void MonthChartTest::limitIsALine()
         if (QColor(image.pixel(x, chart.limitY())) == Qt::black)
             ++black;
     QVERIFY2(black >= 8, qPrintable(QString::number(black)));
-    QVERIFY(chart.description().endsWith(u"; Gebührengrenze "_s + QString::number(limit, 'f', 2).replace(u'.', u',') + u" DM"_s));
+    QVERIFY(chart.description().endsWith(
+        u"; Gebührengrenze "_s + QString::number(limit, 'f', 2).replace(u'.', u',') + u" DM"_s));
     chart.setLimit(std::nullopt);
     QCOMPARE(chart.limitY(), -1);
     QCOMPARE(chart.barRect(2).height(), widgets::MonthChart::plotHeight);
