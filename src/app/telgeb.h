@@ -73,7 +73,6 @@ public:
 
     const TelgebUi &ui() const { return ui_; }
     const TelgebState &state() const { return state_; }
-    planner::Planner *planner() const { return planner_; }
 
     // The pause after the last change of the notebook before it is saved, the longest time a
     // change of it waits while typing goes on, and the longest time between two saves during a

@@ -165,9 +165,12 @@ void LimitWatch::check()
     const QString month = today_.toString(u"yyyy-MM");
     const qint64 charges = pfennig(*monatgeb_);
     const qint64 limit = pfennig(*limit_);
-    const QLocale locale;
-    const QString figures = format::amountText(*monatgeb_, locale) + QStringLiteral(" von ") +
-                            format::amountText(*limit_, locale);
+    // Made only when told: this runs on every metering tick.
+    const auto figures = [this]() -> QString {
+        const QLocale locale;
+        return format::amountText(*monatgeb_, locale) + QStringLiteral(" von ") +
+               format::amountText(*limit_, locale);
+    };
     if (charges >= limit) {
         if (told(100, month))
             return;
@@ -176,12 +179,12 @@ void LimitWatch::check()
         markTold(100, month);
         emit reached(100, QStringLiteral("Gebührengrenze erreicht: Die Gebühren dieses Monats "
                                          "sind ") +
-                              figures + u'.');
+                              figures() + u'.');
     } else if (charges * 100 >= limit * 80 && !told(80, month)) {
         markTold(80, month);
         emit reached(80, QStringLiteral("80 % der Gebührengrenze erreicht: Die Gebühren dieses "
                                         "Monats sind ") +
-                             figures + u'.');
+                             figures() + u'.');
     }
 }
 

@@ -10,6 +10,12 @@
 
 using namespace Qt::StringLiterals;
 
+// What the main window hands the planner.
+static planner::Planner *hookOf(const Window &w)
+{
+    return w->findChild<planner::Planner *>(QStringLiteral("planner"));
+}
+
 // Renders the window "Tarifübersicht" for City and for a 7-second country, as the README shows
 // them, into the build tree, and reads the pictures back against the grid's blocks.
 class PlannerShotTest : public QObject
@@ -42,7 +48,7 @@ void PlannerShotTest::shots()
     // Wednesday before Easter 1996, at five in the afternoon.
     w.clock.wall = QDateTime(QDate(1996, 4, 3), QTime(17, 0));
     w->clockTick();
-    w->planner()->open(tariff);
+    hookOf(w)->open(tariff);
     planner::PlannerWindow *p = w->findChild<planner::PlannerWindow *>();
     QVERIFY(p);
     p->resize(900, p->sizeHint().height());

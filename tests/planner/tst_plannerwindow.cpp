@@ -25,6 +25,12 @@ using planner::PlannerWindow;
 
 namespace {
 
+// What the main window hands the planner: its shortcut, menus and limit.
+planner::Planner *hookOf(const Window &w)
+{
+    return w->findChild<planner::Planner *>(u"planner"_s);
+}
+
 PlannerWindow *plannerOf(const Window &w)
 {
     return w->findChild<PlannerWindow *>();
@@ -206,7 +212,7 @@ void PlannerWindowTest::arrowsMoveBlockByBlock()
     w.clock.wall = QDateTime(QDate(1996, 3, 4), QTime(19, 0));
     press(*w, 2);
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(2));
+    hookOf(w)->open(planner::Tariff::domestic(2));
     planner::WeekGrid *grid = plannerOf(w)->ui().grid;
     grid->setFocus();
     const QString region = u", Region 50, "_s;
@@ -273,7 +279,7 @@ void PlannerWindowTest::theAccessibilityTreeReadsEachBlock()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 4), QTime(19, 0));
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     planner::WeekGrid *grid = p->ui().grid;
     activate(p);
@@ -333,7 +339,7 @@ void PlannerWindowTest::weekChosenByDate()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QVERIFY(p->ui().jahrHinweis->isHidden());
     p->ui().woche->setDate(QDate(1996, 12, 26));
@@ -362,7 +368,7 @@ void PlannerWindowTest::nowMovesOnWithTheClock()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QCOMPARE(p->ui().guenstiger->text(),
              u"Günstiger: ab 18:00 Uhr: 150 Sekunden je Einheit, 0,05 DM je Minute, 40 % "
@@ -384,7 +390,7 @@ void PlannerWindowTest::previewOfACall()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(17, 55));
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QCOMPARE(p->ui().minuten->value(), 10);
     QCOMPARE(p->ui().vorschau->text(),
@@ -411,7 +417,7 @@ void PlannerWindowTest::escapeCloses()
 {
     Window w;
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QVERIFY(p->isVisible());
     activate(p);
@@ -433,14 +439,14 @@ void PlannerWindowTest::limitNoticesOnceEach()
     for (const QString &file : files)
         before << w.tmp.bytes(file);
 
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QVERIFY(!p->ui().grenzeAn->isChecked()); // off by default
     QVERIFY(!p->ui().grenze->isEnabled());
     QTest::mouseClick(p->ui().grenzeAn, Qt::LeftButton);
     p->ui().grenze->setValue(1.0);
     QVERIFY(p->ui().grenze->isEnabled());
-    QCOMPARE(w->planner()->limit().limit(), 1.0);
+    QCOMPARE(hookOf(w)->limit().limit(), 1.0);
     const QByteArray settings = fileBytes(planner::LimitWatch::defaultSettingsFile());
     QVERIFY2(settings.contains("betrag=1.00") && settings.contains("aktiv=true"), settings);
     // Kept in the configuration, not in the data files.
@@ -471,7 +477,7 @@ void PlannerWindowTest::limitNoticesOnceEach()
     // After a restart nothing is told again this month.
     w.restart();
     w->clockTick();
-    QCOMPARE(w->planner()->limit().limit(), 1.0);
+    QCOMPARE(hookOf(w)->limit().limit(), 1.0);
     press(*w, 8);
     talk(w, 300);
     press(*w, 8);
@@ -498,7 +504,7 @@ void PlannerWindowTest::unreadableLimitIsNamed()
     QVERIFY(writeFileBytes(file, "[Gebuehrengrenze]\naktiv=true\nbetrag=viel\n"));
     Window w;
     w->clockTick();
-    w->planner()->open(planner::Tariff::domestic(1));
+    hookOf(w)->open(planner::Tariff::domestic(1));
     PlannerWindow *p = plannerOf(w);
     QVERIFY(!p->ui().grenzeAn->isChecked());
     QVERIFY2(p->ui().grenzeHinweis->text().contains(u"nicht lesbar (betrag=viel)"_s),
