@@ -202,6 +202,7 @@ PlannerWindow::PlannerWindow(Now now, LimitWatch &limit, QWidget *parent)
     ui_.setupUi(this);
     const QDateTime moment = now_();
     ui_.woche->setDate(moment.date());
+    lastTick_ = moment.date();
     ui_.beginn->setDateTime(moment);
 
     connect(ui_.tarif, &QComboBox::currentIndexChanged, this, &PlannerWindow::tariffChosen);
@@ -338,6 +339,12 @@ void PlannerWindow::limitEdited()
 
 void PlannerWindow::tick()
 {
+    const QDate today = now_().date();
+    const auto monday = [](QDate day) { return day.addDays(1 - day.dayOfWeek()); };
+    // A window left on the week of now goes on to the next week with it.
+    if (monday(today) != monday(lastTick_) && monday(ui_.woche->date()) == monday(lastTick_))
+        ui_.woche->setDate(today);
+    lastTick_ = today;
     ui_.grid->setNow(now_());
     showCheaper();
     if (ui_.abJetzt->isChecked())

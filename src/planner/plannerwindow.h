@@ -85,6 +85,7 @@ private:
     Now now_;
     LimitWatch &limit_;
     Tariff tariff_;
+    QDate lastTick_; // the day of the last tick
     PlannerUi ui_;
 };
 

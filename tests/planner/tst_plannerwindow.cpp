@@ -383,6 +383,15 @@ void PlannerWindowTest::nowMovesOnWithTheClock()
              "günstiger"_s);
     QVERIFY(grid->blockSentence(evening).endsWith(u", jetzt"_s));
     QVERIFY(!grid->blockSentence(grid->blockAt(2, 10 * 3600)).endsWith(u", jetzt"_s));
+    // Past Sunday midnight the week of now follows; a week chosen by hand stays.
+    w.clock.wall = QDateTime(QDate(1996, 3, 11), QTime(0, 1));
+    p->tick();
+    QCOMPARE(p->ui().titel->text(), u"City, Woche vom 11.03.1996 bis 17.03.1996"_s);
+    QVERIFY(grid->blockSentence(grid->blockAt(0, 60)).endsWith(u", jetzt"_s));
+    p->ui().woche->setDate(QDate(1996, 12, 25));
+    w.clock.wall = QDateTime(QDate(1996, 3, 18), QTime(0, 1));
+    p->tick();
+    QCOMPARE(p->ui().titel->text(), u"City, Woche vom 23.12.1996 bis 29.12.1996"_s);
 }
 
 void PlannerWindowTest::previewOfACall()
