@@ -1,11 +1,13 @@
-// The planner's costs: a week's spans for one zone and for all 220 countries, and the window
-// "Tarifübersicht" from its making to its first frame. The baselines, measured in the same run,
+// The planner's costs: a week's spans for one zone and for all 220 countries, the preview of a
+// call of ten minutes and of a day, and the window "Tarifübersicht" from its making to its first
+// frame. The baselines, measured in the same run,
 // are a week of unit-length look-ups at every hour (168 of the clock tick's rule) and a bare
 // QWidget to its first frame.
 
 #include "medianms.h"
 #include "planner/limitwatch.h"
 #include "planner/plannerwindow.h"
+#include "planner/preview.h"
 #include "planner/week.h"
 #include "tariff/unitlength.h"
 
@@ -89,6 +91,18 @@ int main(int argc, char *argv[])
                 oneZone / lookups);
     std::printf("  all 220 countries          %8.3f ms  %6.2fx  (goal < 50 ms)\n", allCountries,
                 allCountries / lookups);
+
+    const QDateTime start(QDate(1996, 4, 3), QTime(17, 55));
+    const double tenMinutes = medianMs(runs, [&] {
+        sink = sink + planner::preview(planner::Tariff::domestic(1), start, 600).units;
+    });
+    const double aDay = medianMs(5, [&] {
+        sink = sink + planner::preview(planner::Tariff::domestic(1), start, 24 * 3600).units;
+    });
+    std::printf("preview of a call\n");
+    std::printf("  10 minutes                 %8.3f ms  %6.2fx\n", tenMinutes,
+                tenMinutes / lookups);
+    std::printf("  24 hours                   %8.3f ms  %6.2fx\n", aDay, aDay / lookups);
 
     QTemporaryDir config;
     planner::LimitWatch limit(config.filePath(QStringLiteral("wendrak.conf")));

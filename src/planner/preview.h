@@ -15,9 +15,10 @@ struct Preview
 };
 
 // A call of the given whole seconds from start, metered as the main window meters it: the first
-// unit at the start, then the meter fed each second with the unit length the clock tick sets at
-// that moment (for a country, the length its selection at the start gave). Time runs on as the
-// wall clock does, over a change to or from summer time too.
+// unit at the start, then the meter fed with the unit length the clock tick sets at each moment
+// (for a country, the length its selection at the start gave), the seconds of a span of one
+// length in one tick, as after a stalled tick. Time runs on as the wall clock does, over a
+// change to or from summer time too.
 Preview preview(const Tariff &tariff, const QDateTime &start, int seconds);
 
 } // namespace planner

@@ -74,6 +74,8 @@ void PreviewTest::previewIsTheMetersAnswer_data()
         << Tariff::domestic(1) << at(1996, 3, 31, 1, 50) << 12000 << 61;
     QTest::newRow("City, 5 h out of summer time: the night an hour longer, 05:00 after 5 h 10 min")
         << Tariff::domestic(1) << at(1996, 10, 27, 0, 50) << 5 * 3600 << 76;
+    QTest::newRow("Region 50, 10 h through four periods, 02:00 to 05:00 a longer unit")
+        << Tariff::domestic(2) << at(1996, 3, 5, 0, 30) << 10 * 3600 << 708;
     QTest::newRow("Frankreich at 17:55 keeps 7 s after 18:00")
         << Tariff::country(53) << at(1996, 3, 6, 17, 55) << 600 << 86;
     QTest::newRow("Frankreich at 18:00")
