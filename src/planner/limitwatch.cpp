@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -24,7 +25,10 @@ const QString keyTold100 = QStringLiteral("Gebuehrengrenze/gemeldet100");
 // Whole pfennigs, so 80 % of the limit is compared without rounding error.
 qint64 pfennig(double dm)
 {
-    return std::llround(dm * 100.0);
+    // A month's total read from a damaged file may be anything; beyond 10^12 DM is past any limit.
+    if (std::isnan(dm))
+        return 0;
+    return std::llround(std::clamp(dm, -1e12, 1e12) * 100.0);
 }
 
 std::optional<double> amountOf(const QString &text)

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using planner::LimitWatch;
 
@@ -28,6 +31,7 @@ private slots:
     void oldMonthNotYetClosedTellsNothing();
     void oneStepPastBothTellsTheLimitOnly();
     void aNewLimitIsToldAnew();
+    void damagedChargesOfTheMonth();
     void unreadableLimit_data();
     void unreadableLimit();
     void aDirectoryInPlaceOfTheFile();
@@ -202,6 +206,21 @@ void LimitWatchTest::aNewLimitIsToldAnew()
     LimitWatch again(file());
     QCOMPARE(again.limit(), std::nullopt);
     QCOMPARE(again.amount(), 8.0);
+}
+
+void LimitWatchTest::damagedChargesOfTheMonth()
+{
+    // A month's total from a damaged state file: no number tells nothing, a huge one the limit.
+    QFile::remove(file());
+    LimitWatch watch(file());
+    watch.setLimit(10.0);
+    QSignalSpy reached(&watch, &LimitWatch::reached);
+    watch.monthCharges(std::nan(""), u"1"_s, january);
+    watch.monthCharges(-1e300, u"1"_s, january);
+    QCOMPARE(reached.count(), 0);
+    watch.monthCharges(1e300, u"1"_s, january);
+    watch.monthCharges(std::numeric_limits<double>::infinity(), u"1"_s, january);
+    QCOMPARE(percents(reached), QList<int>{100});
 }
 
 void LimitWatchTest::unreadableLimit_data()
