@@ -97,10 +97,10 @@ double dmPerMinute(int sek)
 
 QString outsideHolidayYearsText()
 {
-    return QStringLiteral("Diese Woche liegt außerhalb von %1, dem Jahr der Feiertagsliste: Der "
-                          "Zähler rechnet auch jetzt mit deren Daten (05.04., 08.04., 16.05., "
-                          "27.05., 06.06.), wo immer Ostern, Himmelfahrt, Pfingsten und "
-                          "Fronleichnam fallen.")
+    return QStringLiteral("Diese Woche liegt nicht in %1, dem Jahr der Feiertagsliste. Der "
+                          "Zähler nimmt deren Daten (05.04., 08.04., 16.05., 27.05., 06.06.) in "
+                          "jedem Jahr als Feiertage, auch wo Ostern, Himmelfahrt, Pfingsten und "
+                          "Fronleichnam auf andere Tage fallen; so zeigt es auch diese Übersicht.")
         .arg(holidayListYear);
 }
 
