@@ -26,7 +26,13 @@ for tool in dpkg-buildpackage dh dpkg-deb lintian autopkgtest apt-get flock; do
     command -v "$tool" >/dev/null ||
         { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-[ "$(id -u)" -eq 0 ] || { echo "FAIL: the autopkgtest installs the package, which needs root" >&2; exit 1; }
+# The autopkgtest installs the package and removes it: as root, or through sudo without a password.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo -n true 2>/dev/null ||
+        { echo "FAIL: the autopkgtest installs the package: run as root or with sudo allowed" >&2; exit 1; }
+    as_root=(sudo -n)
+fi
 
 # One run at a time on this machine: each installs and removes the same package.
 exec 9>/run/lock/wendrak-package.lock
@@ -39,16 +45,19 @@ remove_package() {
         installed "$package" && packages+=("$package")
     done
     [ ${#packages[@]} -eq 0 ] ||
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq "${packages[@]}" \
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
+            purge -y -qq "${packages[@]}" \
             >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; return 1; }
 }
 cleanup() {
-    remove_package || echo "FAIL: the package could not be removed again" >&2
+    local status=$?
+    remove_package || { echo "FAIL: the package could not be removed again" >&2; status=1; }
     if [ -n "${WENDRAK_KEEP_PACKAGE:-}" ]; then
         echo "the packages and logs are kept in $work"
     else
         rm -rf "$work"
     fi
+    exit "$status"
 }
 trap cleanup EXIT
 if installed wendrak; then
@@ -154,7 +163,7 @@ fi
 # The package's own tests, on this machine, against the package installed from this build.
 echo "autopkgtest $(basename "$changes") -- null:"
 status=0
-autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null >"$work/autopkgtest.log" 2>&1 ||
+"${as_root[@]}" autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null >"$work/autopkgtest.log" 2>&1 ||
     status=$?
 cat "$work/autopkgtest/summary" 2>/dev/null || true
 if [ "$status" -ne 0 ]; then
