@@ -138,6 +138,20 @@ release=$(grep -m1 -o '<release version="[^"]*"' \
     "$work/root/usr/share/metainfo/de.wendrak.wendrak.metainfo.xml" | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the newest AppStream release is ${release:-missing}, not $version"
 
+# The copyright file names LICENSE's holder and carries its text, every line indented by one
+# space and an empty line as " ."; the metainfo, CC0-1.0 as it says, has a paragraph of its own.
+copyright="$work/root/usr/share/doc/wendrak/copyright"
+holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+grep -qxF "Copyright: $holder" "$copyright" || fail "the copyright file does not name \"$holder\" of LICENSE"
+sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" >"$work/licence"
+sed -n '/^License: Expat$/,/^$/p' "$copyright" | sed -n '/^ Permission/,/^[^ ]/p' | grep '^ ' |
+    sed 's/^ \.$//; s/^ //' >"$work/licence.copyright"
+diff -u "$work/licence" "$work/licence.copyright" || fail "the copyright file's Expat text is not LICENSE's"
+metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' \
+    "$source/src/res/wendrak.metainfo.xml")
+grep -A2 -x 'Files: src/res/wendrak.metainfo.xml' "$copyright" | grep -qx "License: $metadata_licence" ||
+    fail "the copyright file gives the metainfo no paragraph of its licence $metadata_licence"
+
 # lintian <file>: every tag shown, the pedantic and informational ones too; fails on any tag that
 # is not overridden.
 lintian_check() {
