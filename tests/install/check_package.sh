@@ -91,8 +91,11 @@ if grep -Eq -- '-Werror( |")' "$tree"/obj-*/compile_commands.json; then
 fi
 # The unit tests ran in the build, the ones needing the whole system did not.
 grep -q '100% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests or not all passed"
-grep -Eq 'Test +#[0-9]+: (smoke_call|orca_speech|install_package) ' "$work/build.log" &&
-    fail "dh_auto_test ran a test that needs the whole system"
+system_tests=$(cd "$tree"/obj-* && ctest -N -L '^system$' | sed -n 's/^ *Test *#[0-9]*: //p')
+grep -qx install_package <<<"$system_tests" || fail "the package build labels no test system: $system_tests"
+for name in $system_tests; do
+    ! grep -Eq "Test +#[0-9]+: $name " "$work/build.log" || fail "dh_auto_test ran $name, labelled system"
+done
 
 changes="$work/wendrak_${version}_$arch.changes"
 deb="$work/wendrak_${version}_$arch.deb"
