@@ -155,16 +155,17 @@ metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|
 grep -A2 -x 'Files: src/res/wendrak.metainfo.xml' "$copyright" | grep -qx "License: $metadata_licence" ||
     fail "the copyright file gives the metainfo no paragraph of its licence $metadata_licence"
 
-# lintian <file>: every tag shown, the pedantic and informational ones too; fails on any tag that
-# is not overridden.
+# lintian <file>: every tag shown, the pedantic, informational and experimental ones too; fails on
+# any tag that is not overridden, the experimental ones aside.
 lintian_check() {
     local status=0
-    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$1" >"$work/lintian.log" 2>&1 ||
+    lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \
+        "$1" >"$work/lintian.log" 2>&1 ||
         status=$?
     grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" || true
     return "$status"
 }
-echo "lintian --pedantic --display-info $(basename "$changes"):"
+echo "lintian --pedantic --display-info --display-experimental $(basename "$changes"):"
 lintian_check "$changes" || fail "lintian reports a tag on the source or the binary packages"
 
 # The same package without its manual pages, which is a warning only, must fail the same check.
