@@ -8,6 +8,7 @@ packages=(
     fonts-liberation2
     xvfb xauth xdotool dpkg-dev
     desktop-file-utils appstream lintian
+    debhelper autopkgtest man-db
     clang libclang-rt-14-dev
     clang-format
     x11-utils at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus dbus-bin

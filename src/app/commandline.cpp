@@ -49,7 +49,24 @@ QString usage()
     text += u"\n"
             u"Optionen:\n"
             u"  -h, --help     diese Hilfe anzeigen\n"
-            u"  -v, --version  die Version anzeigen\n"_s;
+            u"  -v, --version  die Version anzeigen\n"
+            u"\n"
+            u"Tasten:\n"
+            u"  Tab, Umschalt+Tab   von Bedienelement zu Bedienelement\n"
+            u"  Leertaste, Eingabe  die Taste mit dem Fokus drücken, in einer Liste die Zeile\n"
+            u"                      wählen (auch Enter im Ziffernblock)\n"
+            u"  F1                  das Info-Fenster öffnen\n"
+            u"  Esc                 das Info-Fenster schließen\n"
+            u"  Strg+G              die Gesprächsübersicht öffnen\n"
+            u"  Strg+T              die Tarifübersicht öffnen\n"
+            u"  Strg+Q              beenden wie „Beenden“\n"
+            u"\n"
+            u"Exit-Status:\n"
+            u"  0  regulär beendet, Hilfe oder Version ausgegeben, oder ein laufender\n"
+            u"     WENDRAK auf denselben Daten wurde nach vorn geholt\n"
+            u"  1  ein laufender WENDRAK auf denselben Daten antwortet nicht, oder die\n"
+            u"     Verbindung zur Anzeige brach ab (gespeichert wurde zuvor)\n"
+            u"  2  fehlerhafter Aufruf\n"_s;
     return text;
 }
 

@@ -50,6 +50,9 @@ check() {
         for name in notizen.txt teldat.xxl telbucha.txt telbuchb.txt; do
             grep -qE "^  $name " "$work/out" || fail "wendrak $1 does not name $name"
         done
+        for line in '^Tasten:$' '^  F1 ' '^  Strg\+Q ' '^Exit-Status:$' '^  0  ' '^  1  ' '^  2  '; do
+            grep -qE -- "$line" "$work/out" || fail "wendrak $1 has no line $line"
+        done
         ;;
     --version)
         [ "$status" -eq 0 ] || fail "wendrak --version exits with $status, not 0"

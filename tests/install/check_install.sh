@@ -34,6 +34,10 @@ png_size() {
 
 [ -x "$prefix/bin/wendrak" ] || fail "bin/wendrak is missing or not executable"
 
+for page in man/man1/wendrak.1 man/de/man1/wendrak.1; do
+    [ -f "$prefix/share/$page" ] || fail "share/$page is missing"
+done
+
 desktop="$prefix/share/applications/wendrak.desktop"
 metainfo="$prefix/share/metainfo/de.wendrak.wendrak.metainfo.xml"
 [ -f "$desktop" ] || fail "share/applications/wendrak.desktop is missing"
