@@ -199,6 +199,29 @@ private:
     TextDisplay *display() const { return static_cast<TextDisplay *>(widget()); }
 };
 
+// A heading is heard as its name alone: no text to read character by character.
+class AccessibleHeading final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleHeading(HeadingField *heading)
+        : QAccessibleWidget(heading, QAccessible::Heading)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return spokenText(*static_cast<HeadingField *>(widget()));
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
 // Hidden but for the moment in which it tells something.
 class AccessibleAnnouncer final : public QAccessibleWidget
 {
@@ -270,6 +293,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
         return new AccessibleCaption(label);
     if (auto *display = as<TextDisplay>(className, object))
         return new AccessibleDisplay(display);
+    if (auto *heading = as<HeadingField>(className, object))
+        return new AccessibleHeading(heading);
     if (auto *lamp = as<Lamp>(className, object))
         return new AccessibleLamp(lamp);
     if (auto *picture = as<Picture>(className, object))

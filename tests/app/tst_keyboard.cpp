@@ -296,10 +296,10 @@ void KeyboardTest::f1OpensInfoAndEscapeCloses()
         QCOMPARE(info->currentPage(), 1);
         QVERIFY(QTest::qWaitForWindowActive(info));
         // The page is read with the "weiter" that has the focus.
-        QCOMPARE(QApplication::focusWidget(), info->weiter(1));
+        QCOMPARE(QApplication::focusWidget(), info->findChild<ui::PictureButton *>(u"Bild5"_s));
         if (round == 1) {
-            QTest::keyClick(info->weiter(1), Qt::Key_Space);
-            QCOMPARE(QApplication::focusWidget(), info->weiter(2));
+            QTest::keyClick(info->findChild<ui::PictureButton *>(u"Bild5"_s), Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), info->findChild<ui::PictureButton *>(u"t2"_s));
         }
         QPointer<info::InfoWindow> closing = info;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
