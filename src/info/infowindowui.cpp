@@ -109,15 +109,15 @@ void InfoWindowUi::setupTitlePage()
     text4 = addField(b1, {u"Text4", 2400, 150, 4095, 360}, u"- - - - - - WENDRAK - - - - - -"_s,
                      Kind::heading);
     text4->setAccessibleName(u"WENDRAK"_s);
-    text15 =
-        addField(b1, {u"Text15", 360, 5160, 8595, 525},
-                 u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s, Kind::text);
-    text16 = addField(
-        b1, {u"Text16", 360, 5640, 8595, 825},
-        u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders durch den "
-        u"animierten Balken, der Ihnen zeigt, wie lange Sie noch bis zur nächsten Einheit "
-        u"telefonieren können."_s,
-        Kind::text);
+    text15 = addField(b1, {u"Text15", 360, 5160, 8595, 525},
+                      u"Mit WENDRAK haben Sie immer den Überblick über Ihre Telefongebühren."_s,
+                      Kind::text);
+    text16 =
+        addField(b1, {u"Text16", 360, 5640, 8595, 825},
+                 u"Hiermit sparen Sie speziell nach dem 1.1. 1996 bares Geld. Besonders durch den "
+                 u"animierten Balken, der Ihnen zeigt, wie lange Sie noch bis zur nächsten Einheit "
+                 u"telefonieren können."_s,
+                 Kind::text);
 
     bild5 = makeWeiter(b1, u"Bild5", u"Bezeichnung1");
     bild5->setPicture(res::picture(u"face-grey"));
@@ -127,12 +127,12 @@ void InfoWindowUi::setupFunctionsPage()
 {
     text3 = addField(b2, {u"Text3", 2520, 150, 4095, 360}, u"Die Funktionen"_s, Kind::heading);
     centre(text3);
-    entries[0] = addField(
-        b2, {u"Text5", 480, 810, 8595, 615},
-        u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie bitte auf  "
-        u"Ihre Systemzeit,      wir übernehmen keine Gewähr für die Genauigkeit des "
-        u"Gebührenzählers."_s,
-        Kind::entry);
+    entries[0] =
+        addField(b2, {u"Text5", 480, 810, 8595, 615},
+                 u"- In der Kopfleiste sehen Sie das Datum und die Uhrzeit. Achten Sie bitte auf  "
+                 u"Ihre Systemzeit,      wir übernehmen keine Gewähr für die Genauigkeit des "
+                 u"Gebührenzählers."_s,
+                 Kind::entry);
     entries[1] = addField(
         b2, {u"Text2", 480, 1440, 8595, 765},
         u"- Mit den Tasten -City-, -Region 50-, -Region 200-, -Fern- und -Ausland- wählen "
@@ -168,11 +168,11 @@ void InfoWindowUi::setupFunctionsPage()
     text20->setFont(info::condensedToFit(text20->font(), call, wrapWidth(text20), 2));
     entries[5] = text20;
 
-    entries[6] = addField(
-        b2, {u"Text21", 540, 5490, 8595, 435},
-        u"- Am jeweils ersten eines Monats, werden die Monatsgebühren zurückgestellt und "
-        u"registriert."_s,
-        Kind::entry);
+    entries[6] =
+        addField(b2, {u"Text21", 540, 5490, 8595, 435},
+                 u"- Am jeweils ersten eines Monats, werden die Monatsgebühren zurückgestellt und "
+                 u"registriert."_s,
+                 Kind::entry);
 
     t2 = makeWeiter(b2, u"t2", u"Bezeichnung2");
     // The face picture is held once, by the first page's button.

@@ -26,9 +26,9 @@ struct InfoWindowUi
     ui::PictureButton *bild5 = nullptr; // "weiter" of page 1
 
     // The functions page, top to bottom.
-    ui::TextField *text3 = nullptr; // heading
+    ui::TextField *text3 = nullptr;           // heading
     std::array<ui::TextField *, 7> entries{}; // Text5, Text2, Text6, Text18, Text19, Text20, Text21
-    ui::PictureButton *t2 = nullptr; // "weiter" of page 2
+    ui::PictureButton *t2 = nullptr;          // "weiter" of page 2
 
     // Every control in its place; the second page starts hidden.
     void setupUi(QWidget *form1);

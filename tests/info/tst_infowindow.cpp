@@ -608,7 +608,8 @@ void InfoWindowTest::eachWeiterTellsItsPage()
     QStringList texts;
     // The heading's dashes only decorate it; it is heard as the name.
     for (const QString &name : fields)
-        texts << (name == u"Text4" ? u"WENDRAK"_s : fieldOf(*window_, name)->toPlainText().simplified());
+        texts << (name == u"Text4" ? u"WENDRAK"_s
+                                   : fieldOf(*window_, name)->toPlainText().simplified());
     QCOMPARE(weiterOf(*window_, page)->description(), texts.join(u' '));
     if (page == 2) {
         pressWeiter(*window_, 1);
