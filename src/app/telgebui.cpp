@@ -3,6 +3,7 @@
 #include "res/pictures.h"
 #include "ui/announcer.h"
 #include "ui/displaybox.h"
+#include "ui/filledrows.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
 #include "ui/panel.h"
@@ -259,6 +260,7 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
 
     ausl = makeList<QListWidget>(bild15, QStringLiteral("ausl"));
     ausl->setAccessibleName(QStringLiteral("Länder"));
+    ui::keepKeysOnFilledRows(ausl);
 
     ui::TextField::Look welcomeLook;
     welcomeLook.scrollBar = true;

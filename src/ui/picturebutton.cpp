@@ -169,7 +169,29 @@ void PictureButton::keyPressEvent(QKeyEvent *event)
             label_->press();
         return;
     }
+    if (oneOfGroup_ && event->modifiers() == Qt::NoModifier) {
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        if (back || key == Qt::Key_Down || key == Qt::Key_Right) {
+            moveWithinGroup(back);
+            return;
+        }
+    }
     Panel::keyPressEvent(event);
+}
+
+void PictureButton::moveWithinGroup(bool back)
+{
+    // The group is the buttons of it beside this one, in the order they were made; the ends
+    // stop the focus, as in a Qt button group. Only the focus moves: Space chooses, since a
+    // choice here does more than check a box.
+    QList<PictureButton *> group;
+    for (QObject *sibling : parentWidget()->children())
+        if (auto *button = qobject_cast<PictureButton *>(sibling);
+            button && button->isOneOfGroup() && button->isVisible() && button->isEnabled())
+            group.append(button);
+    const qsizetype at = group.indexOf(this) + (back ? -1 : 1);
+    if (at >= 0 && at < group.size())
+        group.at(at)->setFocus(Qt::TabFocusReason);
 }
 
 void PictureButton::focusInEvent(QFocusEvent *event)

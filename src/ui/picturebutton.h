@@ -89,6 +89,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The arrow keys move the focus among the buttons of one group.
+    void moveWithinGroup(bool back);
+
     CaptionLabel *label_;
     bool checkable_ = false;
     bool oneOfGroup_ = false;

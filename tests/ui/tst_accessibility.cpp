@@ -90,6 +90,8 @@ private slots:
     void displaysAreLabelledByTheirCaptions_data();
     void displaysAreLabelledByTheirCaptions();
     void callButtonTellsTheCallWhenAsked();
+    void callButtonTellsWhatTheNumberDisplayShows_data();
+    void callButtonTellsWhatTheNumberDisplayShows();
     void announcerIsAHiddenNotification();
     void eachActionIsAnnouncedOnce_data();
     void eachActionIsAnnouncedOnce();
@@ -466,6 +468,45 @@ void AccessibilityTest::callButtonTellsTheCallWhenAsked()
              u"Letztes Gespräch 0,12 DM, Nummer 0301 234, Gebühren seit 1.3. 96: 0,12 DM"_s);
 }
 
+void AccessibilityTest::callButtonTellsWhatTheNumberDisplayShows_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an entry's number") << QStringList{u"entry"_s} << u"Nummer 0301 234"_s;
+    QTest::newRow("a country's prefix")
+        << QStringList{u"Frankreich"_s} << u"Vorwahl 0033, Frankreich"_s;
+    // Found by its row, not by its prefix, which the Amerikanische Jungferninseln have too.
+    QTest::newRow("a prefix that several countries share")
+        << QStringList{u"Jamaika"_s} << u"Vorwahl 001809, Jamaika"_s;
+    QTest::newRow("an entry after a country")
+        << QStringList{u"Frankreich"_s, u"entry"_s} << u"Nummer 0301 234"_s;
+    QTest::newRow("a country after an entry")
+        << QStringList{u"entry"_s, u"Frankreich"_s} << u"Vorwahl 0033, Frankreich"_s;
+}
+
+void AccessibilityTest::callButtonTellsWhatTheNumberDisplayShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, told);
+    Window w;
+    w->clockTick(); // settles the month
+    w->clockTick();
+    storeEntry(w, u"Anna"_s, u"0301 234"_s);
+    for (const QString &step : steps) {
+        if (step == u"entry") {
+            press(*w, 6);
+            emit w->ui().liste1->activated(w->ui().liste1->model()->index(0, 0));
+        } else {
+            press(*w, 5);
+            const QList<QListWidgetItem *> rows = w->ui().ausl->findItems(step, Qt::MatchExactly);
+            QCOMPARE(rows.size(), 1);
+            emit w->ui().ausl->itemActivated(rows.first());
+        }
+    }
+    QCOMPARE(accessible(w->ui().button(8))->text(QAccessible::Description),
+             told + u", Gebühren seit 1.3. 96: 0,00 DM"_s);
+}
+
 void AccessibilityTest::announcerIsAHiddenNotification()
 {
     Window w;
@@ -504,6 +545,12 @@ void AccessibilityTest::eachActionIsAnnouncedOnce_data()
                                   << "Nummer 0301 234";
     QTest::newRow("country chosen") << "country"
                                     << "Frankreich gewählt, Vorwahl 0033";
+    QTest::newRow("entry removed by the Delete key") << "store, delete key"
+                                                     << "Eintrag Anna entfernt";
+    QTest::newRow("Region 50 during a call") << "call, zone 2"
+                                             << "Während eines Gesprächs nicht möglich";
+    QTest::newRow("Fern during a call") << "call, zone 4"
+                                        << "Während eines Gesprächs nicht möglich";
 }
 
 void AccessibilityTest::eachActionIsAnnouncedOnce()
@@ -525,6 +572,13 @@ void AccessibilityTest::eachActionIsAnnouncedOnce()
             w->meterTick();
             step([&] { press(*w, 8); });
         }
+        if (const qsizetype at = action.indexOf(u"zone "_s); at >= 0) {
+            const int zone = action.mid(at + 5).toInt();
+            step([&] { press(*w, zone); });
+            // Told, and still without effect.
+            QCOMPARE(w->state().zone, 1);
+            QVERIFY(lit(*w, 1) && unlit(*w, zone));
+        }
     } else if (action.startsWith(u"store"_s)) {
         press(*w, 6);
         press(w->ui().bild1);
@@ -533,6 +587,11 @@ void AccessibilityTest::eachActionIsAnnouncedOnce()
         step([&] { press(w->ui().thinzu); });
         if (action.contains(u"remove"_s))
             step([&] { press(w->ui().bild6); });
+        if (action.contains(u"delete key"_s)) {
+            activate(w);
+            w->ui().liste1->setFocus(Qt::TabFocusReason);
+            step([&] { QTest::keyClick(w->ui().liste1, Qt::Key_Delete); });
+        }
         if (action.contains(u"look up"_s))
             step([&] { emit w->ui().liste1->activated(w->ui().liste1->model()->index(0, 0)); });
     } else {
