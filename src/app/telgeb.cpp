@@ -376,10 +376,12 @@ void Telgeb::removeEntry()
     if (!selected.isValid() || !ui_.liste1->selectionModel()->isSelected(selected))
         return;
     const QString name = selected.data().toString();
-    // The book decides which of several equal names goes; the list follows it.
-    buch_->remove(name);
+    // Cleared before the row goes: the list would make the next row current, and Qt tells a
+    // current row to a screen reader as the focus, even where the focus is on the button.
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentIndex({});
+    // The book decides which of several equal names goes; the list follows it.
+    buch_->remove(name);
     autosave();
     ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) + QStringLiteral(" entfernt"));
 }

@@ -1,6 +1,7 @@
 #include "app/telgebui.h"
 
 #include "res/pictures.h"
+#include "ui/accessibility.h"
 #include "ui/announcer.h"
 #include "ui/displaybox.h"
 #include "ui/filledrows.h"
@@ -354,6 +355,7 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     rahm->setObjectName(QStringLiteral("rahm"));
     place(rahm, 165, 135, 1935, 480);
     rahm->hide();
+    ui::renewAccessibleWhenShown(rahm);
     balken = new QLabel(rahm);
     balken->setObjectName(QStringLiteral("balken"));
     ui::fillBackground(balken, Qt::white);

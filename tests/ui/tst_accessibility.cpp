@@ -60,6 +60,27 @@ QList<QObject *> objectsIn(const QList<QAccessibleInterface *> &interfaces)
     return objects;
 }
 
+// Brings the window into a state by the presses a user makes.
+void showState(Window &w, const QString &state)
+{
+    if (state == u"notebook")
+        press(*w, 7);
+    else if (state == u"phone book")
+        press(*w, 6);
+    else if (state == u"entry panel") {
+        press(*w, 6);
+        press(w->ui().bild1);
+    } else if (state == u"country list")
+        press(*w, 5);
+    else if (state == u"call")
+        press(*w, 8);
+    else if (state == u"after a call") {
+        press(*w, 8);
+        press(*w, 8);
+    } else
+        QCOMPARE(state, u"start-up"_s);
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -76,7 +97,10 @@ private slots:
     void smallButtonsAreToldApart();
     void modeButtonRoles_data();
     void modeButtonRoles();
+    void everyButtonIsInTheTreeOnce_data();
     void everyButtonIsInTheTreeOnce();
+    void onlyWhatIsOnScreenIsInTheTree_data();
+    void onlyWhatIsOnScreenIsInTheTree();
     void windowIsAFrameNamedWendrak();
     void controls_data();
     void controls();
@@ -196,15 +220,31 @@ void AccessibilityTest::modeButtonRoles()
     QCOMPARE(iface->state().checkable, role != QAccessible::Button);
 }
 
+void AccessibilityTest::everyButtonIsInTheTreeOnce_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("small");
+    QTest::newRow("start-up") << u"start-up"_s << QStringList{};
+    QTest::newRow("phone book") << u"phone book"_s << QStringList{u"Bild6"_s, u"Bild1"_s};
+    QTest::newRow("entry panel over the list's buttons")
+        << u"entry panel"_s << QStringList{u"tweg"_s, u"thinzu"_s};
+}
+
 void AccessibilityTest::everyButtonIsInTheTreeOnce()
 {
+    QFETCH(QString, state);
+    QFETCH(QStringList, small);
     Window w;
+    showState(w, state);
     const QList<QAccessibleInterface *> all = tree(accessible(w.w.get()));
     const QList<QObject *> objects = objectsIn(all);
     const auto buttons = w->findChildren<ui::PictureButton *>();
     QCOMPARE(buttons.size(), 14);
     for (ui::PictureButton *button : buttons) {
-        QVERIFY2(objects.count(button) == 1, qPrintable(button->objectName()));
+        // The ten of the window always; of the small ones those on screen.
+        const bool shown =
+            button->parentWidget() == w.w.get() || small.contains(button->objectName());
+        QVERIFY2(objects.count(button) == (shown ? 1 : 0), qPrintable(button->objectName()));
         QVERIFY2(!objects.contains(button->label()), qPrintable(button->label()->objectName()));
     }
     int pushButtons = 0;
@@ -217,7 +257,54 @@ void AccessibilityTest::everyButtonIsInTheTreeOnce()
         if (iface->role() == QAccessible::RadioButton || iface->role() == QAccessible::CheckBox)
             QVERIFY(qobject_cast<ui::PictureButton *>(iface->object()));
     }
-    QCOMPARE(pushButtons, 7);
+    QCOMPARE(pushButtons, 3 + small.size());
+}
+
+void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("behind");
+    const QStringList views{u"notiz2"_s, u"notiz0"_s, u"Liste1"_s, u"ausl"_s};
+    const auto others = [&views](const QStringList &shown) {
+        QStringList rest = views;
+        for (const QString &name : shown)
+            rest.removeAll(name);
+        return rest;
+    };
+    // The welcome text lies over the phone book, the notebook and the country list.
+    QTest::newRow("welcome text") << u"start-up"_s << QStringList{u"notiz2"_s, u"n2"_s}
+                                  << others({u"notiz2"_s}) + QStringList{u"rahm"_s, u"aseku"_s};
+    QTest::newRow("notebook") << u"notebook"_s << QStringList{u"notiz0"_s} << others({u"notiz0"_s});
+    QTest::newRow("phone book") << u"phone book"_s
+                                << QStringList{u"Liste1"_s, u"Bild6"_s, u"Bild1"_s}
+                                << others({u"Liste1"_s}) + QStringList{u"Bild3"_s, u"tn0"_s};
+    QTest::newRow("entry panel") << u"entry panel"_s
+                                 << QStringList{u"Liste1"_s, u"Bild3"_s, u"tn0"_s, u"tn1"_s}
+                                 << QStringList{u"Bild6"_s, u"Bild1"_s};
+    QTest::newRow("country list") << u"country list"_s << QStringList{u"ausl"_s}
+                                  << others({u"ausl"_s});
+    // The red frame lies over the number.
+    QTest::newRow("call") << u"call"_s << QStringList{u"rahm"_s, u"aseku"_s, u"notiz0"_s}
+                          << QStringList{u"n2"_s, u"notiz2"_s};
+    QTest::newRow("after a call") << u"after a call"_s << QStringList{u"n2"_s}
+                                  << QStringList{u"rahm"_s, u"aseku"_s};
+}
+
+void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, behind);
+    Window w;
+    showState(w, state);
+    const QList<QObject *> objects = objectsIn(tree(accessible(w.w.get())));
+    for (const QString &name : shown)
+        QVERIFY2(objects.contains(w->findChild<QWidget *>(name)), qPrintable(name));
+    for (const QString &name : behind) {
+        QVERIFY2(w->findChild<QWidget *>(name), qPrintable(name));
+        QVERIFY2(!objects.contains(w->findChild<QWidget *>(name)), qPrintable(name));
+    }
 }
 
 void AccessibilityTest::windowIsAFrameNamedWendrak()
@@ -237,20 +324,33 @@ void AccessibilityTest::controls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state"); // in which it is on screen
 
-    QTest::newRow("notebook") << "notiz0" << QAccessible::EditableText << "Notizbuch";
-    QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen";
-    QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch";
-    QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder";
-    QTest::newRow("number display, empty") << "n2" << QAccessible::StaticText << "";
-    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "0,00 DM";
-    QTest::newRow("its caption") << "n6" << QAccessible::StaticText << "Gebühren aktuell:";
-    QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name";
-    QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel";
-    QTest::newRow("City") << "t1" << QAccessible::RadioButton << "City";
-    QTest::newRow("Notizen") << "t7" << QAccessible::CheckBox << "Notizen";
+    QTest::newRow("notebook") << "notiz0" << QAccessible::EditableText << "Notizbuch"
+                              << "notebook";
+    QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen"
+                                  << "start-up";
+    QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch"
+                                << "phone book";
+    QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder"
+                               << "country list";
+    QTest::newRow("number display, empty") << "n2" << QAccessible::StaticText << ""
+                                           << "start-up";
+    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "0,00 DM"
+                                      << "start-up";
+    QTest::newRow("its caption") << "n6" << QAccessible::StaticText << "Gebühren aktuell:"
+                                 << "start-up";
+    QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name"
+                                << "entry panel";
+    QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel"
+                                  << "entry panel";
+    QTest::newRow("City") << "t1" << QAccessible::RadioButton << "City"
+                          << "start-up";
+    QTest::newRow("Notizen") << "t7" << QAccessible::CheckBox << "Notizen"
+                             << "start-up";
     QTest::newRow("entry panel's hinzufügen")
-        << "thinzu" << QAccessible::Button << "Name und Nummer hinzufügen";
+        << "thinzu" << QAccessible::Button << "Name und Nummer hinzufügen"
+        << "entry panel";
 }
 
 void AccessibilityTest::controls()
@@ -258,7 +358,9 @@ void AccessibilityTest::controls()
     QFETCH(QString, control);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
+    QFETCH(QString, state);
     Window w;
+    showState(w, state);
     auto *widget = w->findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *iface = accessible(widget);
