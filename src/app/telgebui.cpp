@@ -56,6 +56,9 @@ template <typename List> List *makeList(QWidget *parent, const QString &name)
     list->setUniformItemSizes(true);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, Qt::white);
+    // A blue dark enough for white text to read on it (5.7:1), focused or not.
+    p.setColor(QPalette::Highlight, QColor(0x1F, 0x6A, 0xA5));
+    p.setColor(QPalette::HighlightedText, Qt::white);
     list->setPalette(p);
     ui::fillBackground(list, Qt::white);
     place(list, 360, 300, 3030, TelgebUi::viewHeight);

@@ -7,6 +7,7 @@
 #include "ui/textdisplay.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 
 #include <algorithm>
 
@@ -57,13 +58,18 @@ bool coveredFromAbove(const QList<QWidget *> &siblings, qsizetype index)
 }
 
 // Only what is on screen: neither a hidden control nor one that another covers. The announcer
-// is hidden but for the moment it speaks, and is the exception.
+// is hidden but for the moment it speaks; a covered control with the focus takes what is typed
+// (the notebook under the welcome text), so the reader must know it.
 bool onScreen(const QList<QWidget *> &siblings, qsizetype index)
 {
     const QWidget *child = siblings.at(index);
     if (qobject_cast<const Announcer *>(child))
         return true;
-    return !child->isHidden() && !coveredFromAbove(siblings, index);
+    if (child->isHidden())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    return (focus && (focus == child || child->isAncestorOf(focus))) ||
+           !coveredFromAbove(siblings, index);
 }
 
 // A panel or window of ours: its children are the controls a reader can see on screen, in the

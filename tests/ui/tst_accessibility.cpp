@@ -273,8 +273,10 @@ void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree_data()
         return rest;
     };
     // The welcome text lies over the phone book, the notebook and the country list.
-    QTest::newRow("welcome text") << u"start-up"_s << QStringList{u"notiz2"_s, u"n2"_s}
-                                  << others({u"notiz2"_s}) + QStringList{u"rahm"_s, u"aseku"_s};
+    // The notebook under it keeps the focus, and what is typed: it is told.
+    QTest::newRow("welcome text") << u"start-up"_s << QStringList{u"notiz2"_s, u"n2"_s, u"notiz0"_s}
+                                  << others({u"notiz2"_s, u"notiz0"_s}) +
+                                         QStringList{u"rahm"_s, u"aseku"_s};
     QTest::newRow("notebook") << u"notebook"_s << QStringList{u"notiz0"_s} << others({u"notiz0"_s});
     QTest::newRow("phone book") << u"phone book"_s
                                 << QStringList{u"Liste1"_s, u"Bild6"_s, u"Bild1"_s}
@@ -297,6 +299,7 @@ void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, behind);
     Window w;
+    activate(w);
     showState(w, state);
     const QList<QObject *> objects = objectsIn(tree(accessible(w.w.get())));
     for (const QString &name : shown)
