@@ -284,8 +284,9 @@ void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree_data()
     QTest::newRow("entry panel") << u"entry panel"_s
                                  << QStringList{u"Liste1"_s, u"Bild3"_s, u"tn0"_s, u"tn1"_s}
                                  << QStringList{u"Bild6"_s, u"Bild1"_s};
-    QTest::newRow("country list") << u"country list"_s << QStringList{u"ausl"_s}
-                                  << others({u"ausl"_s});
+    // "Ausland" leaves the focus in the notebook beneath the list.
+    QTest::newRow("country list") << u"country list"_s << QStringList{u"ausl"_s, u"notiz0"_s}
+                                  << others({u"ausl"_s, u"notiz0"_s});
     // The red frame lies over the number.
     QTest::newRow("call") << u"call"_s << QStringList{u"rahm"_s, u"aseku"_s, u"notiz0"_s}
                           << QStringList{u"n2"_s, u"notiz2"_s};
