@@ -30,7 +30,11 @@ struct InfoWindowUi
     std::array<ui::TextField *, 7> entries{}; // Text5, Text2, Text6, Text18, Text19, Text20, Text21
     ui::PictureButton *t2 = nullptr;          // "weiter" of page 2
 
-    // Every control in its place; the second page starts hidden.
+    // How much larger than the window design the window is drawn, so that its text is no
+    // smaller than the desktop's; 1 at the desktop's usual sizes.
+    double zoom = 1.0;
+
+    // Every control in its place, enlarged by zoom; the second page starts hidden.
     void setupUi(QWidget *form1);
 
 private:

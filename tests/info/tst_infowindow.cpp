@@ -69,6 +69,25 @@ QStringList shownLines(const ui::TextField &field)
     return lines;
 }
 
+// The last line of each text field stands inside the field and no line is wider than it.
+void checkNoTextOverflows(const info::InfoWindow &window)
+{
+    for (const ui::TextField *field : window.findChildren<ui::TextField *>()) {
+        const QFontMetrics metrics(field->font());
+        const qreal margin = field->document()->documentMargin();
+        const QStringList lines = shownLines(*field);
+        const QByteArray where = (field->objectName() + u": " + lines.join(u'|')).toUtf8();
+        // The last line stands on a baseline inside the field.
+        const qreal lastBaseline =
+            margin + (lines.size() - 1) * metrics.lineSpacing() + metrics.ascent();
+        QVERIFY2(lastBaseline <= field->viewport()->height(), where.constData());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <=
+                         field->viewport()->width() - 2 * margin,
+                     where.constData());
+    }
+}
+
 enum class Kind
 {
     heading, // large dark blue bold, never takes the caret
@@ -158,6 +177,8 @@ private slots:
     void wordingOfTheOriginalIsKept();
     void textsAreCleanGerman();
     void noTextOverflowsItsField();
+    void followsTheDesktopFontSize_data();
+    void followsTheDesktopFontSize();
     void blankRunsPushWordsToTheNextLine();
     void fieldLooks_data();
     void fieldLooks();
@@ -388,20 +409,48 @@ void InfoWindowTest::textsAreCleanGerman()
 void InfoWindowTest::noTextOverflowsItsField()
 {
     pressWeiter(*window_, 1);
-    for (const ui::TextField *field : window_->findChildren<ui::TextField *>()) {
-        const QFontMetrics metrics(field->font());
-        const qreal margin = field->document()->documentMargin();
-        const QStringList lines = shownLines(*field);
-        const QByteArray where = (field->objectName() + u": " + lines.join(u'|')).toUtf8();
-        // The last line stands on a baseline inside the field.
-        const qreal lastBaseline =
-            margin + (lines.size() - 1) * metrics.lineSpacing() + metrics.ascent();
-        QVERIFY2(lastBaseline <= field->viewport()->height(), where.constData());
-        for (const QString &line : lines)
-            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <=
-                         field->viewport()->width() - 2 * margin,
-                     where.constData());
-    }
+    checkNoTextOverflows(*window_);
+}
+
+void InfoWindowTest::followsTheDesktopFontSize_data()
+{
+    QTest::addColumn<int>("desktopPixels");
+    QTest::addColumn<bool>("screenLimits");
+    QTest::newRow("a usual desktop font, 12 px: as designed") << 12 << false;
+    QTest::newRow("the design's own size, 13 px") << 13 << false;
+    QTest::newRow("a large desktop font, 15 px") << 15 << false;
+    QTest::newRow("a huge desktop font, 30 px: as large as the screen allows") << 30 << true;
+}
+
+void InfoWindowTest::followsTheDesktopFontSize()
+{
+    QFETCH(int, desktopPixels);
+    QFETCH(bool, screenLimits);
+    const QFont usual = QApplication::font();
+    QFont desktop = usual;
+    desktop.setPixelSize(desktopPixels);
+    QApplication::setFont(desktop);
+    const QPointer<info::InfoWindow> window = openWindow();
+    QApplication::setFont(usual);
+
+    const QRect room = window->screen()->availableGeometry();
+    const double fit = std::min(room.width() / 648.0, room.height() / 488.0);
+    const double zoom = screenLimits ? fit : std::max(1.0, desktopPixels / 13.0);
+    QVERIFY(zoom <= fit);
+    QCOMPARE(fieldOf(*window, u"Text5")->font().pixelSize(), qRound(13 * zoom));
+    QCOMPARE(fieldOf(*window, u"Text4")->font().pixelSize(), qRound(18 * zoom));
+    // The window as a whole, its pictures too, in the design's proportions.
+    QCOMPARE(pageOf(*window, 1)->width(), qRound(9255 * zoom / 15));
+    QCOMPARE(pageOf(*window, 1)->height(), qRound(6855 * zoom / 15));
+    QVERIFY(qAbs(window->frameGeometry().width() - 648 * zoom) <= 2);
+    ui::PictureButton *weiter = weiterOf(*window, 1);
+    QVERIFY(qAbs(weiter->picture().width() - 80 * zoom) <= 1);
+    QCOMPARE(weiter->label()->font().pixelSize(), qRound(13 * zoom));
+    QVERIFY(room.contains(window->frameGeometry()));
+    // Each page laid out as it is shown.
+    pressWeiter(*window, 1);
+    checkNoTextOverflows(*window);
+    delete window.data();
 }
 
 void InfoWindowTest::blankRunsPushWordsToTheNextLine()

@@ -1,10 +1,12 @@
 #include "support/window.h"
 
+#include "app/dialogs.h"
 #include "info/infowindow.h"
 #include "ui/picture.h"
 #include "ui/picturebutton.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QListView>
 #include <QListWidget>
@@ -136,6 +138,8 @@ private slots:
     void selectedRowReads_data();
     void selectedRowReads();
     void lampsStandOutAndDiffer();
+    void mainWindowKeepsItsDesign();
+    void dialogsFollowTheDesktopFont();
 };
 
 void LowVisionTest::focusMarkGrowsAndStandsOut()
@@ -288,6 +292,56 @@ void LowVisionTest::lampsStandOutAndDiffer()
     const double apart = shareReaching(
         all, litLamp, [&](QPoint p) { return QColor(unlitLamp.pixel(p)); }, 3.0);
     QVERIFY2(apart * all.size() >= 24 * area, qPrintable(u"%1 pixels"_s.arg(apart * all.size())));
+}
+
+// A desktop font of this many pixels, for as long as the object lives.
+struct DesktopFont
+{
+    explicit DesktopFont(int pixels) : usual(QApplication::font())
+    {
+        QFont large = usual;
+        large.setPixelSize(pixels);
+        QApplication::setFont(large);
+    }
+    ~DesktopFont() { QApplication::setFont(usual); }
+    QFont usual;
+};
+
+void LowVisionTest::mainWindowKeepsItsDesign()
+{
+    Window usual;
+    const DesktopFont large(24);
+    Window w;
+    // The layout tables' sizes, in pixels of the design, whatever the desktop's font.
+    QCOMPARE(w->size(), usual->size());
+    QCOMPARE(w->ui().n3->font().pixelSize(), 18);
+    QCOMPARE(w->ui().n5->font().pixelSize(), 32);
+    QCOMPARE(w->ui().button(1)->label()->font().pixelSize(), 11);
+    QCOMPARE(w->ui().notiz0->font().pixelSize(), 11);
+    // Scaled as a whole by the screen.
+    QCOMPARE(w->grab().size(), w->size() * scale());
+}
+
+void LowVisionTest::dialogsFollowTheDesktopFont()
+{
+    Window w;
+    const DesktopFont large(24);
+    MessageBoxDialogs dialogs;
+    int shownPixels = 0;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    shownPixels = QFontInfo(label->font()).pixelSize();
+            box->close();
+        },
+        Qt::QueuedConnection);
+    dialogs.inform(w.w.get(), u"Das Telefonbuch ist voll."_s);
+    QCOMPARE(shownPixels, 24);
 }
 
 int main(int argc, char *argv[])
