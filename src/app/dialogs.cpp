@@ -24,6 +24,8 @@ Dialogs::SaveChoice MessageBoxDialogs::saveFailed(QWidget *parent, const QString
     QPushButton *retry = box.addButton(QStringLiteral("Wiederholen"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Ohne Speichern beenden"), QMessageBox::DestructiveRole);
     box.setDefaultButton(retry);
+    // Escape and the window's close button keep the program and its data: they try again.
+    box.setEscapeButton(retry);
     box.exec();
     return box.clickedButton() == retry ? SaveChoice::retry : SaveChoice::discard;
 }

@@ -137,9 +137,14 @@ void Telgeb::connectControls()
     connect(ui_.notiz0, &widgets::NotebookView::edited, this, &Telgeb::notebookEdited);
     connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
     connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
-    // The keys desktop users try first.
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &Telgeb::beenden);
-    new QShortcut(QKeySequence(Qt::Key_F1), this, this, &Telgeb::infozeigen);
+    // The keys desktop users try first, in every window of the program.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &Telgeb::beenden,
+                  Qt::ApplicationShortcut);
+    new QShortcut(QKeySequence(Qt::Key_F1), this, this, &Telgeb::infozeigen,
+                  Qt::ApplicationShortcut);
+    // Delete on the phone book's list removes the chosen entry, as "entfernen" does.
+    new QShortcut(QKeySequence(QKeySequence::Delete), ui_.liste1, this, &Telgeb::removeEntry,
+                  Qt::WidgetShortcut);
     ui_.notiz0->installEventFilter(this);
     // Where-am-I on the call button tells the call, read at the moment it is asked.
     ui_.button(8)->setDescriber([this] { return callDescription(); });
@@ -212,8 +217,10 @@ void Telgeb::lightOnly(int lit, std::initializer_list<int> darkened)
 
 void Telgeb::zoneButtonPressed(int n)
 {
-    if (state_.gespraech == 1)
+    if (state_.gespraech == 1) {
+        ui_.announcer->say(QStringLiteral("Während eines Gesprächs nicht möglich"));
         return;
+    }
     ui_.notiz2->hide();
     lampean(ui_.modeLamp(n));
     for (int i = 1; i <= 5; ++i)
@@ -350,6 +357,8 @@ void Telgeb::openEntryPanel()
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAboveEntryPanel);
     ui_.bild3->show();
     ui_.tn[0]->setFocus();
+    // As when Tab reaches it: typing replaces the name kept from the last entry.
+    ui_.tn[0]->selectAll();
 }
 
 void Telgeb::storeEntry()
@@ -380,10 +389,12 @@ void Telgeb::removeEntry()
     if (!selected.isValid() || !ui_.liste1->selectionModel()->isSelected(selected))
         return;
     const QString name = selected.data().toString();
-    // The book decides which of several equal names goes; the list follows it.
-    buch_->remove(name);
+    // Cleared before the row goes: the list would make the next row current, and Qt tells a
+    // current row to a screen reader as the focus, even where the focus is on the button.
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentIndex({});
+    // The book decides which of several equal names goes; the list follows it.
+    buch_->remove(name);
     autosave();
     ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) + QStringLiteral(" entfernt"));
 }
@@ -585,10 +596,20 @@ QString Telgeb::callDescription() const
     else if (state_.beginn.isValid())
         parts << QStringLiteral("Letztes Gespräch ") + format::amountText(state_.kosten, locale);
     if (!ui_.n2->text().isEmpty())
-        parts << QStringLiteral("Nummer ") + ui_.n2->text();
+        parts << shownNumberDescription();
     parts << QStringLiteral("Gebühren seit ") + ui_.mona->text() + QStringLiteral(": ") +
                  format::amountText(state_.monatgeb, locale);
     return parts.join(QStringLiteral(", "));
+}
+
+QString Telgeb::shownNumberDescription() const
+{
+    // A country's prefix is no number to call: it is told as the prefix of its country.
+    const QString shown = ui_.n2->text();
+    const countries::Land &land = state_.laender.row(state_.land);
+    if (state_.land > 0 && land.vorwahl == shown)
+        return QStringLiteral("Vorwahl ") + shown + QStringLiteral(", ") + land.name;
+    return QStringLiteral("Nummer ") + shown;
 }
 
 bool Telgeb::eventFilter(QObject *watched, QEvent *event)

@@ -129,6 +129,7 @@ private:
     void showNotebookWithCaretAtEnd();
     void showAmounts();
     QString callDescription() const;
+    QString shownNumberDescription() const;
     void endCall();
     void saveAll(const std::function<bool()> &mayAsk);
     void notebookEdited();

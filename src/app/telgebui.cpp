@@ -1,8 +1,10 @@
 #include "app/telgebui.h"
 
 #include "res/pictures.h"
+#include "ui/accessibility.h"
 #include "ui/announcer.h"
 #include "ui/displaybox.h"
+#include "ui/filledrows.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
 #include "ui/panel.h"
@@ -54,6 +56,9 @@ template <typename List> List *makeList(QWidget *parent, const QString &name)
     list->setUniformItemSizes(true);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, Qt::white);
+    // A blue dark enough for white text to read on it (5.7:1), focused or not.
+    p.setColor(QPalette::Highlight, QColor(0x1F, 0x6A, 0xA5));
+    p.setColor(QPalette::HighlightedText, Qt::white);
     list->setPalette(p);
     ui::fillBackground(list, Qt::white);
     place(list, 360, 300, 3030, TelgebUi::viewHeight);
@@ -259,6 +264,7 @@ void TelgebUi::setupCentrePanel(QWidget *telgeb)
 
     ausl = makeList<QListWidget>(bild15, QStringLiteral("ausl"));
     ausl->setAccessibleName(QStringLiteral("Länder"));
+    ui::keepKeysOnFilledRows(ausl);
 
     ui::TextField::Look welcomeLook;
     welcomeLook.scrollBar = true;
@@ -352,6 +358,7 @@ void TelgebUi::setupDisplayColumn(QWidget *telgeb)
     rahm->setObjectName(QStringLiteral("rahm"));
     place(rahm, 165, 135, 1935, 480);
     rahm->hide();
+    ui::renewAccessibleWhenShown(rahm);
     balken = new QLabel(rahm);
     balken->setObjectName(QStringLiteral("balken"));
     ui::fillBackground(balken, Qt::white);

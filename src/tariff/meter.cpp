@@ -51,7 +51,10 @@ void Meter::stop()
 
 QString countdownText(int sek, int zaehler)
 {
-    return QStringLiteral("noch: ") + QString::number(sek - zaehler) + QStringLiteral(" Sekunden");
+    const int left = sek - zaehler;
+    // One second is one "Sekunde"; zero and below stay plural, as German counts them.
+    return QStringLiteral("noch: ") + QString::number(left) +
+           (left == 1 ? QStringLiteral(" Sekunde") : QStringLiteral(" Sekunden"));
 }
 
 double barWidthTwips(int sek, int zaehler)

@@ -38,7 +38,7 @@ private:
     bool running_ = false;
 };
 
-// "noch: N Sekunden"
+// "noch: N Sekunden", "noch: 1 Sekunde" for the last second
 QString countdownText(int sek, int zaehler);
 
 // Width of the unit bar in twips: 1920 - (1920 / sek) * (sek - zaehler), in that order; 0 for

@@ -7,6 +7,7 @@
 #include "ui/textdisplay.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 
 #include <algorithm>
 
@@ -25,6 +26,12 @@ bool shownToReaders(const QWidget *widget)
 {
     if (widget->isWindow() || qobject_cast<const Lamp *>(widget))
         return false;
+    // A plain label without text or name is a bar or a surface, and says nothing.
+    if (const auto *label = qobject_cast<const QLabel *>(widget);
+        label && !qobject_cast<const TextDisplay *>(label) &&
+        !qobject_cast<const CaptionLabel *>(label) && label->text().isEmpty() &&
+        label->accessibleName().isEmpty())
+        return false;
     if (qobject_cast<const Picture *>(widget))
         return !widget->accessibleName().isEmpty();
     if (qobject_cast<const Panel *>(widget) && !qobject_cast<const PictureButton *>(widget) &&
@@ -35,8 +42,38 @@ bool shownToReaders(const QWidget *widget)
     return true;
 }
 
-// A panel or window of ours: its children are the controls a reader can see, in the order in
-// which they were made.
+// Whether a sibling above the one at `index` in the stack paints over all of it: a view behind
+// the shown view, the number behind the red frame.
+bool coveredFromAbove(const QList<QWidget *> &siblings, qsizetype index)
+{
+    const QRect area = siblings.at(index)->geometry();
+    for (qsizetype above = index + 1; above < siblings.size(); ++above) {
+        const QWidget *sibling = siblings.at(above);
+        // A pixel or two left uncovered at an edge show no control a reader could use.
+        if (!sibling->isHidden() && !sibling->isWindow() && sibling->autoFillBackground() &&
+            sibling->geometry().adjusted(-2, -2, 2, 2).contains(area))
+            return true;
+    }
+    return false;
+}
+
+// Only what is on screen: neither a hidden control nor one that another covers. The announcer
+// is hidden but for the moment it speaks; a covered control with the focus takes what is typed
+// (the notebook under the welcome text), so the reader must know it.
+bool onScreen(const QList<QWidget *> &siblings, qsizetype index)
+{
+    const QWidget *child = siblings.at(index);
+    if (qobject_cast<const Announcer *>(child))
+        return true;
+    if (child->isHidden())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    return (focus && (focus == child || child->isAncestorOf(focus))) ||
+           !coveredFromAbove(siblings, index);
+}
+
+// A panel or window of ours: its children are the controls a reader can see on screen, in the
+// order in which they were made.
 class AccessibleContainer : public QAccessibleWidget
 {
 public:
@@ -61,10 +98,12 @@ public:
 private:
     QList<QWidget *> shownChildren() const
     {
+        const QList<QWidget *> children =
+            widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         QList<QWidget *> shown;
-        for (QWidget *child : widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (shownToReaders(child))
-                shown.append(child);
+        for (qsizetype i = 0; i < children.size(); ++i)
+            if (shownToReaders(children.at(i)) && onScreen(children, i))
+                shown.append(children.at(i));
         return shown;
     }
 };
@@ -199,6 +238,29 @@ private:
     TextDisplay *display() const { return static_cast<TextDisplay *>(widget()); }
 };
 
+// A heading is heard as its name alone: no text to read character by character.
+class AccessibleHeading final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleHeading(HeadingField *heading)
+        : QAccessibleWidget(heading, QAccessible::Heading)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return spokenText(*static_cast<HeadingField *>(widget()));
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
 // Hidden but for the moment in which it tells something.
 class AccessibleAnnouncer final : public QAccessibleWidget
 {
@@ -270,6 +332,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
         return new AccessibleCaption(label);
     if (auto *display = as<TextDisplay>(className, object))
         return new AccessibleDisplay(display);
+    if (auto *heading = as<HeadingField>(className, object))
+        return new AccessibleHeading(heading);
     if (auto *lamp = as<Lamp>(className, object))
         return new AccessibleLamp(lamp);
     if (auto *picture = as<Picture>(className, object))
@@ -283,7 +347,55 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
     return nullptr;
 }
 
+// Drops the accessible objects of the widget and all within it, so that a reader which kept
+// them asks anew; the widget's next object is announced to its parent as a new child.
+void renew(QWidget *widget)
+{
+    QList<QWidget *> within = widget->findChildren<QWidget *>();
+    within.prepend(widget);
+    for (auto at = within.crbegin(); at != within.crend(); ++at) {
+        if ((*at)->isWindow())
+            continue;
+        QAccessibleInterface *old = accessible(*at);
+        if (!old)
+            continue;
+        QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    }
+    QAccessibleEvent created(widget, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+}
+
+class RenewWhenShown final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+            watched == parent() && QAccessible::isActive()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            // What it covers or uncovers comes and goes with it.
+            for (QWidget *sibling :
+                 widget->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (sibling != widget && !sibling->isWindow() &&
+                    sibling->geometry().intersects(widget->geometry()))
+                    renew(sibling);
+            renew(widget);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void renewAccessibleWhenShown(QWidget *widget)
+{
+    widget->installEventFilter(new RenewWhenShown(widget));
+}
 
 void installAccessibility()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace ui {
 
 // Lets screen readers and UI automation see each picture button once, as a button they can press
@@ -7,5 +9,10 @@ namespace ui {
 // the text it shows, labelled by its caption; the announcer as a notification; our windows as
 // frames; and neither lamps nor decoration. Call once, before the windows are built.
 void installAccessibility();
+
+// Each time the widget is shown or hidden, it, all within it and what it covers get new
+// accessible objects: a screen reader that kept the old ones (and their hidden state) would
+// read the covered control in place of the shown one.
+void renewAccessibleWhenShown(QWidget *widget);
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/picturebutton.h"
 
+#include "ui/contrast.h"
 #include "ui/twips.h"
 
 #include <QAccessible>
@@ -61,7 +62,7 @@ private:
 } // namespace
 
 CaptionLabel::CaptionLabel(QWidget *parent, const QString &caption, QFont font, QColor colour)
-    : QLabel(caption, parent)
+    : QLabel(caption, parent), colour_(colour)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
@@ -92,19 +93,38 @@ QRect CaptionLabel::focusMarkRect() const
     return text.adjusted(-2, 0, 1, 0).intersected(rect().adjusted(0, 0, -1, -1));
 }
 
-void CaptionLabel::paintEvent(QPaintEvent *event)
+QColor CaptionLabel::inkColour() const
 {
-    QLabel::paintEvent(event);
+    const auto *button = qobject_cast<const PictureButton *>(parentWidget());
+    if (!button)
+        return colour_;
+    const QColor face = button->faceColourUnder(geometry());
+    return contrastRatio(colour_, face) >= 4.5 ? colour_ : inkFor(face);
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *)
+{
+    // Drawn as QLabel draws plain text, in the colour the face asks for.
+    QPainter painter(this);
+    const QColor ink = inkColour();
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(contentsRect(), int(alignment()), text());
     if (!focusMark_)
         return;
-    QPainter painter(this);
-    // Every other pixel, in the caption's colour.
-    QPen pen(palette().color(QPalette::WindowText), 1);
-    pen.setDashPattern({1.0, 1.0});
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    // A stroked QRect covers one pixel more to the right and below.
-    painter.drawRect(focusMarkRect().adjusted(0, 0, -1, -1));
+    // Every other pixel in the caption's colour and the pixels between in its opposite, so the
+    // mark stands out from any face and from the grey around it. One pixel of the window
+    // design, and so as many device pixels as the screen's scale.
+    const QColor between = ink == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    for (const auto &[colour, offset] : {std::pair{ink, 0.0}, std::pair{between, 1.0}}) {
+        QPen pen(colour, 1);
+        pen.setDashPattern({1.0, 1.0});
+        pen.setDashOffset(offset);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        // A stroked QRect covers one pixel more to the right and below.
+        painter.drawRect(focusMarkRect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void CaptionLabel::mouseDoubleClickEvent(QMouseEvent *event)
@@ -141,6 +161,24 @@ PictureButton::PictureButton(QWidget *parent, const QString &caption, const QRec
     : PictureButton(parent, caption, labelTwips, Look{})
 {}
 
+QColor PictureButton::faceColourUnder(const QRect &area) const
+{
+    const QImage face = picture().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect covered = area.intersected(face.rect());
+    if (covered.isEmpty())
+        return palette().color(QPalette::Window);
+    double red = 0, green = 0, blue = 0;
+    for (int y = covered.top(); y <= covered.bottom(); ++y)
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            const QRgb pixel = face.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    const double n = double(covered.width()) * covered.height();
+    return QColor(qRound(red / n), qRound(green / n), qRound(blue / n));
+}
+
 void PictureButton::setCaption(const QString &caption)
 {
     // A name of its own that tells more than the caption stays.
@@ -169,7 +207,29 @@ void PictureButton::keyPressEvent(QKeyEvent *event)
             label_->press();
         return;
     }
+    if (oneOfGroup_ && event->modifiers() == Qt::NoModifier) {
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        if (back || key == Qt::Key_Down || key == Qt::Key_Right) {
+            moveWithinGroup(back);
+            return;
+        }
+    }
     Panel::keyPressEvent(event);
+}
+
+void PictureButton::moveWithinGroup(bool back)
+{
+    // The group is the buttons of it beside this one, in the order they were made; the ends
+    // stop the focus, as in a Qt button group. Only the focus moves: Space chooses, since a
+    // choice here does more than check a box.
+    QList<PictureButton *> group;
+    for (QObject *sibling : parentWidget()->children())
+        if (auto *button = qobject_cast<PictureButton *>(sibling);
+            button && button->isOneOfGroup() && button->isVisible() && button->isEnabled())
+            group.append(button);
+    const qsizetype at = group.indexOf(this) + (back ? -1 : 1);
+    if (at >= 0 && at < group.size())
+        group.at(at)->setFocus(Qt::TabFocusReason);
 }
 
 void PictureButton::focusInEvent(QFocusEvent *event)

@@ -22,6 +22,9 @@ public:
 
     // Draws the dotted focus mark around the text.
     void setFocusMark(bool shown);
+    // The colour the caption is drawn in: the one it was given where that reads on the face
+    // beneath it, else black or white. Neither the palette nor a style sheet changes it.
+    QColor inkColour() const;
     bool showsFocusMark() const { return focusMark_; }
     // The rectangle of the mark, in the label's coordinates.
     QRect focusMarkRect() const;
@@ -35,6 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QColor colour_;
     bool secondClickOfDouble_ = false;
     bool focusMark_ = false;
 };
@@ -83,12 +87,19 @@ public:
     void setDescriber(std::function<QString()> describer) { describer_ = std::move(describer); }
     QString description() const { return describer_ ? describer_() : accessibleDescription(); }
 
+    // The mean colour of the face where it lies beneath the area, in the button's coordinates:
+    // the picture's pixels, or the background where there is no picture.
+    QColor faceColourUnder(const QRect &area) const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The arrow keys move the focus among the buttons of one group.
+    void moveWithinGroup(bool back);
+
     CaptionLabel *label_;
     bool checkable_ = false;
     bool oneOfGroup_ = false;

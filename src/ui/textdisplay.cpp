@@ -51,4 +51,11 @@ TextField::TextField(QWidget *parent, const QString &text, const QFont &font, co
     }
 }
 
+QString spokenText(const TextField &field)
+{
+    if (qobject_cast<const HeadingField *>(&field) && !field.accessibleName().isEmpty())
+        return field.accessibleName();
+    return field.toPlainText().simplified();
+}
+
 } // namespace ui

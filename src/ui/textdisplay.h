@@ -48,4 +48,16 @@ public:
     TextField(QWidget *parent, const QString &text, const QFont &font, const Look &look);
 };
 
+// A read-only text field that heads a page. Given an accessible name, a screen reader hears the
+// name and not the text, whose other characters only decorate it.
+class HeadingField : public TextField
+{
+    Q_OBJECT
+public:
+    using TextField::TextField;
+};
+
+// What a reader hears of a field: a heading's name, else the text on one line.
+QString spokenText(const TextField &field);
+
 } // namespace ui

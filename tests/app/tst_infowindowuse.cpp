@@ -115,7 +115,8 @@ void InfoWindowUseTest::helpNamesTheButtonsByTheirCaptions()
     // Buttons are named as -City- or as "Schaltfläche Notizen".
     const QRegularExpression named(u"-(\\w[\\w ]*\\w)-|Schaltfläche (\\w+)"_s);
     QSet<QString> explained;
-    for (const ui::TextField *entry : info->page(2)->findChildren<ui::TextField *>()) {
+    for (const ui::TextField *entry :
+         info->findChild<ui::Panel *>(u"b2"_s)->findChildren<ui::TextField *>()) {
         for (const QRegularExpressionMatch &match : named.globalMatch(entry->toPlainText())) {
             const QString name = match.captured(1) + match.captured(2);
             QVERIFY2(captions.contains(name), qPrintable(name));

@@ -1,7 +1,11 @@
 #include "support/window.h"
 
+#include "app/dialogs.h"
+#include "overview/calloverview.h"
+
 #include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +62,16 @@ private slots:
     void typingIntoTheCoveredNotebook();
     void ctrlQEndsAsBeendenDoes();
     void f1OpensInfoAndEscapeCloses();
+    void programKeysInEveryWindow_data();
+    void programKeysInEveryWindow();
+    void arrowsMoveWithinTheZoneGroup_data();
+    void arrowsMoveWithinTheZoneGroup();
+    void keysStayOnTheFilledCountryRows_data();
+    void keysStayOnTheFilledCountryRows();
+    void deleteRemovesTheChosenEntry();
+    void entryPanelOffersItsTextToReplace();
+    void failedSaveBoxLeftByEscapeTriesAgain_data();
+    void failedSaveBoxLeftByEscapeTriesAgain();
 };
 
 void KeyboardTest::tabChain_data()
@@ -296,16 +310,190 @@ void KeyboardTest::f1OpensInfoAndEscapeCloses()
         QCOMPARE(info->currentPage(), 1);
         QVERIFY(QTest::qWaitForWindowActive(info));
         // The page is read with the "weiter" that has the focus.
-        QCOMPARE(QApplication::focusWidget(), info->weiter(1));
+        QCOMPARE(QApplication::focusWidget(), info->findChild<ui::PictureButton *>(u"Bild5"_s));
         if (round == 1) {
-            QTest::keyClick(info->weiter(1), Qt::Key_Space);
-            QCOMPARE(QApplication::focusWidget(), info->weiter(2));
+            QTest::keyClick(info->findChild<ui::PictureButton *>(u"Bild5"_s), Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), info->findChild<ui::PictureButton *>(u"t2"_s));
         }
         QPointer<info::InfoWindow> closing = info;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!closing);
         QTRY_VERIFY(w->isActiveWindow());
     }
+}
+
+void KeyboardTest::programKeysInEveryWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("the info window") << u"info"_s;
+    QTest::newRow("the call overview") << u"overview"_s;
+}
+
+void KeyboardTest::programKeysInEveryWindow()
+{
+    QFETCH(QString, window);
+    Window w;
+    activate(w);
+    QWidget *other = nullptr;
+    if (window == u"info") {
+        w->infozeigen();
+        other = infoWindowOf(*w);
+    } else {
+        w->openOverview();
+        other = w->findChild<overview::CallOverview *>();
+    }
+    QVERIFY(other);
+    QApplication::setActiveWindow(other);
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : other;
+    QCOMPARE(keys->window(), other);
+
+    QTest::keyClick(keys, Qt::Key_F1);
+    QVERIFY(infoWindowOf(*w) && infoWindowOf(*w)->isVisible());
+
+    QSignalSpy finished(w.w.get(), &Telgeb::finished);
+    keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(keys && keys->window() != w.w.get());
+    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(finished.count(), 1);
+}
+
+void KeyboardTest::arrowsMoveWithinTheZoneGroup_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Down from City") << 1 << int(Qt::Key_Down) << u"t2"_s;
+    QTest::newRow("Right from City") << 1 << int(Qt::Key_Right) << u"t2"_s;
+    QTest::newRow("Up from Fern") << 4 << int(Qt::Key_Up) << u"t3"_s;
+    QTest::newRow("Left from Fern") << 4 << int(Qt::Key_Left) << u"t3"_s;
+    QTest::newRow("Down from Fern to Ausland") << 4 << int(Qt::Key_Down) << u"t5"_s;
+    QTest::newRow("Up at City stays") << 1 << int(Qt::Key_Up) << u"t1"_s;
+    QTest::newRow("Down at Ausland stays in the group") << 5 << int(Qt::Key_Down) << u"t5"_s;
+    QTest::newRow("Down on Telefonbuch is no group") << 6 << int(Qt::Key_Down) << u"t6"_s;
+}
+
+void KeyboardTest::arrowsMoveWithinTheZoneGroup()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    Window w;
+    activate(w);
+    w->ui().button(from)->setFocus(Qt::TabFocusReason);
+    const QString lampsBefore = lamps(*w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(focusName(), to);
+    // Only the focus moves; Space chooses.
+    QCOMPARE(lamps(*w), lampsBefore);
+    QCOMPARE(w->state().zone, 1);
+    QVERIFY(w->ui().button(to.mid(1).toInt())->label()->showsFocusMark());
+}
+
+void KeyboardTest::keysStayOnTheFilledCountryRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("End") << 0 << int(Qt::Key_End) << 219;
+    QTest::newRow("Down from Zypern") << 219 << int(Qt::Key_Down) << 219;
+    QTest::newRow("Down before Zypern") << 218 << int(Qt::Key_Down) << 219;
+    QTest::newRow("Page Down near the end") << 210 << int(Qt::Key_PageDown) << 219;
+    QTest::newRow("Down in the middle") << 100 << int(Qt::Key_Down) << 101;
+    QTest::newRow("Home") << 219 << int(Qt::Key_Home) << 0;
+}
+
+void KeyboardTest::keysStayOnTheFilledCountryRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    Window w;
+    activate(w);
+    press(*w.w, 5);
+    QListWidget *ausl = w->ui().ausl;
+    ausl->setFocus(Qt::TabFocusReason);
+    ausl->setCurrentRow(from);
+    QTest::keyClick(ausl, Qt::Key(key));
+    QCOMPARE(ausl->currentRow(), to);
+    QVERIFY(!ausl->currentItem()->text().isEmpty());
+    // The ten empty rows are still there, and the mouse still reaches them.
+    QCOMPARE(ausl->count(), countries::CountryTable::rowCount);
+    clickRow(*ausl, 225);
+    QCOMPARE(ausl->currentRow(), 225);
+    QCOMPARE(w->state().sek, 2);
+}
+
+void KeyboardTest::deleteRemovesTheChosenEntry()
+{
+    Window w;
+    activate(w);
+    storeEntry(w, u"Berta"_s, u"0301"_s);
+    storeEntry(w, u"Anna"_s, u"0402"_s);
+    QListView *liste1 = w->ui().liste1;
+    liste1->setFocus(Qt::TabFocusReason);
+    selectRow(*liste1, 1); // Berta
+    QTest::keyClick(liste1, Qt::Key_Delete);
+    QCOMPARE(rowTexts(*liste1), QStringList{u"Anna"_s});
+    QCOMPARE(w->state().buch.buchnamen().count(u"Berta"_s), 0);
+    // With nothing chosen, Delete removes nothing.
+    QTest::keyClick(liste1, Qt::Key_Delete);
+    QCOMPARE(rowTexts(*liste1), QStringList{u"Anna"_s});
+}
+
+void KeyboardTest::entryPanelOffersItsTextToReplace()
+{
+    Window w;
+    activate(w);
+    storeEntry(w, u"Anna"_s, u"0301"_s);
+    press(w->ui().bild1);
+    QLineEdit *name = w->ui().tn[0];
+    QCOMPARE(QApplication::focusWidget(), name);
+    // The panel keeps the last name; typing replaces it, End keeps it.
+    QCOMPARE(name->text(), u"Anna"_s);
+    QCOMPARE(name->selectedText(), u"Anna"_s);
+    QTest::keyClicks(name, u"Bert"_s);
+    QCOMPARE(name->text(), u"Bert"_s);
+
+    press(w->ui().thinzu);
+    press(w->ui().bild1);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, u"a"_s);
+    QCOMPARE(name->text(), u"Berta"_s);
+}
+
+void KeyboardTest::failedSaveBoxLeftByEscapeTriesAgain_data()
+{
+    QTest::addColumn<bool>("closedByFrame");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("the window's close button") << true;
+}
+
+void KeyboardTest::failedSaveBoxLeftByEscapeTriesAgain()
+{
+    QFETCH(bool, closedByFrame);
+    MessageBoxDialogs dialogs;
+    bool seen = false;
+    // Answered from inside the box's own event loop, once it is up.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            seen = box != nullptr;
+            if (!box)
+                return;
+            if (closedByFrame)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            // Escape must not have been taken for the discarding button: the box is done.
+            if (box->isVisible())
+                box->done(QMessageBox::NoButton);
+        },
+        Qt::QueuedConnection);
+    const Dialogs::SaveChoice choice = dialogs.saveFailed(nullptr, u"nichts gespeichert"_s);
+    QVERIFY(seen);
+    QCOMPARE(choice, Dialogs::SaveChoice::retry);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -39,7 +39,7 @@ QString amount(double dm)
 
 QString countdown(int left)
 {
-    return u"noch: %1 Sekunden"_s.arg(left);
+    return left == 1 ? u"noch: 1 Sekunde"_s : u"noch: %1 Sekunden"_s.arg(left);
 }
 
 // The bar after `counted` seconds of a unit of `sek`, in pixels.

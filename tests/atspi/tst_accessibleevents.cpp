@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 
+using namespace Qt::StringLiterals;
+
 // What the program tells a screen reader, event by event. Qt sends accessibility events only
 // while a reader's bus is there, so this runs inside a11ysession.sh; the events are taken here
 // instead of going on to the bus.
@@ -59,6 +61,9 @@ private slots:
     void namedDisplayIsNotAnnounced();
     void announcementShowsTheNotificationOnce();
     void aCallIsAnnouncedAtItsStartAndEndOnly();
+    void removingAnEntryMovesNoFocus_data();
+    void removingAnEntryMovesNoFocus();
+    void redFrameComesWithFreshObjects();
 };
 
 void AccessibleEventsTest::initTestCase()
@@ -236,6 +241,60 @@ void AccessibleEventsTest::aCallIsAnnouncedAtItsStartAndEndOnly()
                      qPrintable(display->objectName()));
     press(*w, 8);
     QCOMPARE(shows(), 1);
+}
+
+void AccessibleEventsTest::removingAnEntryMovesNoFocus_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("entfernen under the list") << u"Bild6"_s;
+    QTest::newRow("entfernen in the entry panel") << u"tweg"_s;
+}
+
+void AccessibleEventsTest::removingAnEntryMovesNoFocus()
+{
+    QFETCH(QString, button);
+    Window w;
+    w->show();
+    for (const QString &name : {u"Anna"_s, u"Bert"_s, u"Carla"_s})
+        storeEntry(w, name, u"0301"_s);
+    if (button == u"tweg")
+        press(w->ui().bild1);
+    // Bert, with rows below it that the list could make current in its place.
+    selectRow(*w->ui().liste1, 1);
+    auto *remove = w->findChild<ui::PictureButton *>(button);
+    remove->setFocus(Qt::TabFocusReason);
+    recorded.clear();
+    press(remove);
+    QCOMPARE(rowTexts(*w->ui().liste1), (QStringList{u"Anna"_s, u"Carla"_s}));
+    // Orca speaks the list and its new current row at a focus event: the focus is on the button.
+    for (const Recorded &r : eventsFrom(w->ui().liste1))
+        QVERIFY(r.type != QAccessible::Focus);
+    QCOMPARE(w->ui().announcer->message(), u"Eintrag Bert entfernt"_s);
+}
+
+void AccessibleEventsTest::redFrameComesWithFreshObjects()
+{
+    Window w;
+    w->show();
+    // Objects a reader asked for before the call, while the frame was hidden.
+    QAccessibleInterface *oldFrame = QAccessible::queryAccessibleInterface(w->ui().rahm);
+    const QAccessible::Id oldFrameId = QAccessible::uniqueId(oldFrame);
+    const QAccessible::Id oldCountdownId =
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w->ui().aseku));
+    recorded.clear();
+    press(*w, 8);
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(w->ui().rahm);
+    QVERIFY(QAccessible::uniqueId(frame) != oldFrameId);
+    QVERIFY(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w->ui().aseku)) !=
+            oldCountdownId);
+    QVERIFY(!QAccessible::accessibleInterface(oldFrameId));
+    // Its parent is told of it as a new child, in its place among the shown ones.
+    QList<QAccessible::Event> types;
+    for (const Recorded &r : eventsFrom(w->ui().rahm))
+        types << r.type;
+    QVERIFY(types.contains(QAccessible::ObjectCreated));
+    QAccessibleInterface *box = frame->parent();
+    QCOMPARE(box->child(box->indexOfChild(frame)), frame);
 }
 
 QTEST_MAIN(AccessibleEventsTest)

@@ -20,6 +20,22 @@ namespace {
 
 const QColor grey(0xC0, 0xC0, 0xC0);
 
+// The controls, by the names of the window design.
+ui::Panel *pageOf(const info::InfoWindow &window, int n)
+{
+    return window.findChild<ui::Panel *>(n == 1 ? u"b1"_s : u"b2"_s);
+}
+
+ui::PictureButton *weiterOf(const info::InfoWindow &window, int n)
+{
+    return window.findChild<ui::PictureButton *>(n == 1 ? u"Bild5"_s : u"t2"_s);
+}
+
+ui::TextField *fieldOf(const info::InfoWindow &window, QStringView name)
+{
+    return window.findChild<ui::TextField *>(name.toString());
+}
+
 // A shown window, as the main window opens it.
 QPointer<info::InfoWindow> openWindow()
 {
@@ -31,7 +47,7 @@ QPointer<info::InfoWindow> openWindow()
 
 void pressWeiter(info::InfoWindow &window, int page)
 {
-    QTest::mouseClick(window.weiter(page)->label(), Qt::LeftButton);
+    QTest::mouseClick(weiterOf(window, page)->label(), Qt::LeftButton);
 }
 
 void deleteClosedWindows()
@@ -51,6 +67,25 @@ QStringList shownLines(const ui::TextField &field)
                                       layout->lineAt(i).textLength());
     }
     return lines;
+}
+
+// The last line of each text field stands inside the field and no line is wider than it.
+void checkNoTextOverflows(const info::InfoWindow &window)
+{
+    for (const ui::TextField *field : window.findChildren<ui::TextField *>()) {
+        const QFontMetrics metrics(field->font());
+        const qreal margin = field->document()->documentMargin();
+        const QStringList lines = shownLines(*field);
+        const QByteArray where = (field->objectName() + u": " + lines.join(u'|')).toUtf8();
+        // The last line stands on a baseline inside the field.
+        const qreal lastBaseline =
+            margin + (lines.size() - 1) * metrics.lineSpacing() + metrics.ascent();
+        QVERIFY2(lastBaseline <= field->viewport()->height(), where.constData());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <=
+                         field->viewport()->width() - 2 * margin,
+                     where.constData());
+    }
 }
 
 enum class Kind
@@ -142,6 +177,8 @@ private slots:
     void wordingOfTheOriginalIsKept();
     void textsAreCleanGerman();
     void noTextOverflowsItsField();
+    void followsTheDesktopFontSize_data();
+    void followsTheDesktopFontSize();
     void blankRunsPushWordsToTheNextLine();
     void fieldLooks_data();
     void fieldLooks();
@@ -186,7 +223,7 @@ void InfoWindowTest::pagesHoldTheirFields()
 {
     const auto names = [this](int page) {
         QStringList names;
-        for (const ui::TextField *field : window_->page(page)->findChildren<ui::TextField *>())
+        for (const ui::TextField *field : pageOf(*window_, page)->findChildren<ui::TextField *>())
             names << field->objectName();
         names.sort();
         return names;
@@ -217,9 +254,9 @@ void InfoWindowTest::listedField()
     QFETCH(Kind, kind);
     QFETCH(QString, text);
 
-    const ui::TextField *field = window_->field(name);
+    const ui::TextField *field = fieldOf(*window_, name);
     QVERIFY(field);
-    QCOMPARE(field->parentWidget(), window_->page(page));
+    QCOMPARE(field->parentWidget(), pageOf(*window_, page));
     QCOMPARE(field->toPlainText(), text);
     QCOMPARE(field->geometry(), pixelsOf(twips));
 
@@ -304,7 +341,7 @@ void InfoWindowTest::fieldsHoldTheirTexts()
     QFETCH(QString, name);
     QFETCH(QString, words);
     QFETCH(bool, whole);
-    const ui::TextField *field = window_->field(name);
+    const ui::TextField *field = fieldOf(*window_, name);
     QVERIFY(field);
     if (whole)
         QCOMPARE(field->toPlainText(), words);
@@ -332,8 +369,8 @@ void InfoWindowTest::wordingOfTheOriginalIsKept()
 {
     QFETCH(QString, name);
     QFETCH(QString, words);
-    QVERIFY2(window_->field(name)->toPlainText().contains(words),
-             qPrintable(window_->field(name)->toPlainText()));
+    QVERIFY2(fieldOf(*window_, name)->toPlainText().contains(words),
+             qPrintable(fieldOf(*window_, name)->toPlainText()));
 }
 
 void InfoWindowTest::textsAreCleanGerman()
@@ -364,7 +401,7 @@ void InfoWindowTest::textsAreCleanGerman()
         if (!heading)
             QVERIFY2(text.endsWith(u'.'), where.constData());
         // Every entry of the functions page is a dash, a blank and a sentence.
-        if (!heading && field->parentWidget() == window_->page(2))
+        if (!heading && field->parentWidget() == pageOf(*window_, 2))
             QVERIFY2(text.startsWith(u"- "_s) && text.at(2).isUpper(), where.constData());
     }
 }
@@ -372,26 +409,54 @@ void InfoWindowTest::textsAreCleanGerman()
 void InfoWindowTest::noTextOverflowsItsField()
 {
     pressWeiter(*window_, 1);
-    for (const ui::TextField *field : window_->findChildren<ui::TextField *>()) {
-        const QFontMetrics metrics(field->font());
-        const qreal margin = field->document()->documentMargin();
-        const QStringList lines = shownLines(*field);
-        const QByteArray where = (field->objectName() + u": " + lines.join(u'|')).toUtf8();
-        // The last line stands on a baseline inside the field.
-        const qreal lastBaseline =
-            margin + (lines.size() - 1) * metrics.lineSpacing() + metrics.ascent();
-        QVERIFY2(lastBaseline <= field->viewport()->height(), where.constData());
-        for (const QString &line : lines)
-            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <=
-                         field->viewport()->width() - 2 * margin,
-                     where.constData());
-    }
+    checkNoTextOverflows(*window_);
+}
+
+void InfoWindowTest::followsTheDesktopFontSize_data()
+{
+    QTest::addColumn<int>("desktopPixels");
+    QTest::addColumn<bool>("screenLimits");
+    QTest::newRow("a usual desktop font, 12 px: as designed") << 12 << false;
+    QTest::newRow("the design's own size, 13 px") << 13 << false;
+    QTest::newRow("a large desktop font, 15 px") << 15 << false;
+    QTest::newRow("a huge desktop font, 30 px: as large as the screen allows") << 30 << true;
+}
+
+void InfoWindowTest::followsTheDesktopFontSize()
+{
+    QFETCH(int, desktopPixels);
+    QFETCH(bool, screenLimits);
+    const QFont usual = QApplication::font();
+    QFont desktop = usual;
+    desktop.setPixelSize(desktopPixels);
+    QApplication::setFont(desktop);
+    const QPointer<info::InfoWindow> window = openWindow();
+    QApplication::setFont(usual);
+
+    const QRect room = window->screen()->availableGeometry();
+    const double fit = std::min(room.width() / 648.0, room.height() / 488.0);
+    const double zoom = screenLimits ? fit : std::max(1.0, desktopPixels / 13.0);
+    QVERIFY(zoom <= fit);
+    QCOMPARE(fieldOf(*window, u"Text5")->font().pixelSize(), qRound(13 * zoom));
+    QCOMPARE(fieldOf(*window, u"Text4")->font().pixelSize(), qRound(18 * zoom));
+    // The window as a whole, its pictures too, in the design's proportions.
+    QCOMPARE(pageOf(*window, 1)->width(), qRound(9255 * zoom / 15));
+    QCOMPARE(pageOf(*window, 1)->height(), qRound(6855 * zoom / 15));
+    QVERIFY(qAbs(window->frameGeometry().width() - 648 * zoom) <= 2);
+    ui::PictureButton *weiter = weiterOf(*window, 1);
+    QVERIFY(qAbs(weiter->picture().width() - 80 * zoom) <= 1);
+    QCOMPARE(weiter->label()->font().pixelSize(), qRound(13 * zoom));
+    QVERIFY(room.contains(window->frameGeometry()));
+    // Each page laid out as it is shown.
+    pressWeiter(*window, 1);
+    checkNoTextOverflows(*window);
+    delete window.data();
 }
 
 void InfoWindowTest::blankRunsPushWordsToTheNextLine()
 {
     pressWeiter(*window_, 1);
-    const QStringList lines = shownLines(*window_->field(u"Text5"));
+    const QStringList lines = shownLines(*fieldOf(*window_, u"Text5"));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].endsWith(u"Systemzeit,      "_s), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(u"wir übernehmen"_s), qPrintable(lines[1]));
@@ -423,7 +488,7 @@ void InfoWindowTest::fieldLooks()
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
     QFETCH(Qt::Alignment, alignment);
-    const ui::TextField *field = window_->field(name);
+    const ui::TextField *field = fieldOf(*window_, name);
     QCOMPARE(field->font().pixelSize(), pixelSize);
     QCOMPARE(field->font().bold(), bold);
     QCOMPARE(field->palette().color(QPalette::Text), colour);
@@ -455,7 +520,7 @@ void InfoWindowTest::onlyTheEntriesTakeTheCaret()
     QFETCH(bool, takesCaret);
     if (page == 2)
         pressWeiter(*window_, 1);
-    ui::TextField *field = window_->field(name);
+    ui::TextField *field = fieldOf(*window_, name);
     QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(field->hasFocus(), takesCaret);
     QTest::keyClicks(field, u"xyz"_s);
@@ -465,7 +530,7 @@ void InfoWindowTest::onlyTheEntriesTakeTheCaret()
 void InfoWindowTest::callEntryBreaksBeforeItsThirdLine()
 {
     pressWeiter(*window_, 1);
-    const ui::TextField *text20 = window_->field(u"Text20");
+    const ui::TextField *text20 = fieldOf(*window_, u"Text20");
     const QStringList lines = shownLines(*text20);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].endsWith(u"Beim Beenden des Telefonats,"_s), qPrintable(lines[1]));
@@ -477,8 +542,8 @@ void InfoWindowTest::callEntryBreaksBeforeItsThirdLine()
 void InfoWindowTest::opensOnTheTitlePage()
 {
     QCOMPARE(window_->currentPage(), 1);
-    QVERIFY(window_->page(1)->isVisible());
-    QVERIFY(!window_->page(2)->isVisible());
+    QVERIFY(pageOf(*window_, 1)->isVisible());
+    QVERIFY(!pageOf(*window_, 2)->isVisible());
     QCOMPARE(window_->windowTitle(), u"INFO"_s);
     QVERIFY(!window_->windowIcon().isNull());
     QVERIFY(window_->testAttribute(Qt::WA_DeleteOnClose));
@@ -495,15 +560,15 @@ void InfoWindowTest::weiterPagesThroughAndCloses()
 
     pressWeiter(*window_, 1);
     QCOMPARE(window_->currentPage(), 2);
-    QVERIFY(window_->page(2)->isVisible());
-    QVERIFY(!window_->page(1)->isVisible());
+    QVERIFY(pageOf(*window_, 2)->isVisible());
+    QVERIFY(!pageOf(*window_, 1)->isVisible());
     QCOMPARE(returned.count(), 0);
 
     pressWeiter(*window_, 2);
     QCOMPARE(returned.count(), 1);
     QVERIFY(closedWhenReturning);
     // A press that still reaches the closed window, before it is gone, changes nothing.
-    window_->weiter(2)->label()->press();
+    weiterOf(*window_, 2)->label()->press();
     QCOMPARE(returned.count(), 1);
     deleteClosedWindows();
     QVERIFY(window_.isNull());
@@ -525,7 +590,7 @@ void InfoWindowTest::everyOpeningStartsOnPageOne()
     for (int opening = 1; opening <= 3; ++opening) {
         QPointer<info::InfoWindow> window = openWindow();
         QCOMPARE(window->currentPage(), 1);
-        QVERIFY(window->page(1)->isVisible());
+        QVERIFY(pageOf(*window, 1)->isVisible());
         pressWeiter(*window, 1);
         QCOMPARE(window->currentPage(), 2);
         pressWeiter(*window, 2);
@@ -537,7 +602,7 @@ void InfoWindowTest::everyOpeningStartsOnPageOne()
 void InfoWindowTest::typedTextIsGoneAtTheNextOpening()
 {
     pressWeiter(*window_, 1);
-    ui::TextField *entry = window_->field(u"Text5");
+    ui::TextField *entry = fieldOf(*window_, u"Text5");
     const QString original = entry->toPlainText();
     QTest::mouseClick(entry->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClicks(entry, u"Hallo"_s);
@@ -547,7 +612,7 @@ void InfoWindowTest::typedTextIsGoneAtTheNextOpening()
 
     window_ = openWindow();
     pressWeiter(*window_, 1);
-    QCOMPARE(window_->field(u"Text5")->toPlainText(), original);
+    QCOMPARE(fieldOf(*window_, u"Text5")->toPlainText(), original);
 }
 
 void InfoWindowTest::faceOutsideTheCaptionDoesNothing()
@@ -555,12 +620,12 @@ void InfoWindowTest::faceOutsideTheCaptionDoesNothing()
     QSignalSpy returned(window_.data(), &info::InfoWindow::returnToMain);
     // The face is 93 × 29 pixels; the caption covers (0, 4) to (80, 22).
     for (const QPoint outside : {QPoint(40, 1), QPoint(88, 12), QPoint(40, 26)}) {
-        QTest::mouseClick(window_->weiter(1), Qt::LeftButton, {}, outside);
+        QTest::mouseClick(weiterOf(*window_, 1), Qt::LeftButton, {}, outside);
         QCOMPARE(window_->currentPage(), 1);
     }
     pressWeiter(*window_, 1);
     for (const QPoint outside : {QPoint(40, 1), QPoint(88, 12), QPoint(40, 26)})
-        QTest::mouseClick(window_->weiter(2), Qt::LeftButton, {}, outside);
+        QTest::mouseClick(weiterOf(*window_, 2), Qt::LeftButton, {}, outside);
     deleteClosedWindows();
     QVERIFY(window_);
     QVERIFY(window_->isVisible());
@@ -570,9 +635,9 @@ void InfoWindowTest::faceOutsideTheCaptionDoesNothing()
 
 void InfoWindowTest::secondPageFaceIsACopyOfTheFirst()
 {
-    const QPixmap face = window_->weiter(1)->picture();
+    const QPixmap face = weiterOf(*window_, 1)->picture();
     QCOMPARE(face.size(), QSize(80, 27));
-    QCOMPARE(window_->weiter(2)->picture().cacheKey(), face.cacheKey());
+    QCOMPARE(weiterOf(*window_, 2)->picture().cacheKey(), face.cacheKey());
 }
 
 void InfoWindowTest::eachWeiterTellsItsPage_data()
@@ -590,16 +655,18 @@ void InfoWindowTest::eachWeiterTellsItsPage()
     QFETCH(QStringList, fields);
     // A screen reader reads it with the button, which has the focus when the page shows.
     QStringList texts;
+    // The heading's dashes only decorate it; it is heard as the name.
     for (const QString &name : fields)
-        texts << window_->field(name)->toPlainText().simplified();
-    QCOMPARE(window_->weiter(page)->description(), texts.join(u' '));
+        texts << (name == u"Text4" ? u"WENDRAK"_s
+                                   : fieldOf(*window_, name)->toPlainText().simplified());
+    QCOMPARE(weiterOf(*window_, page)->description(), texts.join(u' '));
     if (page == 2) {
         pressWeiter(*window_, 1);
-        QCOMPARE(window_->focusWidget(), window_->weiter(2));
+        QCOMPARE(window_->focusWidget(), weiterOf(*window_, 2));
     }
     // Read as it is at the moment of asking.
-    window_->field(fields.last())->setPlainText(QStringLiteral("getippt"));
-    QVERIFY(window_->weiter(page)->description().endsWith(QStringLiteral(" getippt")));
+    fieldOf(*window_, fields.last())->setPlainText(QStringLiteral("getippt"));
+    QVERIFY(weiterOf(*window_, page)->description().endsWith(QStringLiteral(" getippt")));
 }
 
 void InfoWindowTest::escapeClosesAsTheLastWeiterDoes_data()
@@ -679,7 +746,7 @@ void InfoWindowTest::resizingMovesNothing()
 {
     for (int page = 1; page <= 2; ++page) {
         QList<QRect> lines;
-        for (const ui::Picture *line : window_->page(page)->findChildren<ui::Picture *>())
+        for (const ui::Picture *line : pageOf(*window_, page)->findChildren<ui::Picture *>())
             lines << line->geometry();
         QCOMPARE(lines, (QList<QRect>{QRect(8, 0, 587, 4), QRect(8, 452, 587, 4)}));
     }

@@ -76,6 +76,9 @@ def city_lit_then_region50(user):
     said = user.press("space", expect=["ausgewählt"], absent=["nicht ausgewählt"])
     user.press("shift+Tab", expect=["City", "nicht ausgewählt"])
     user.press("Tab", expect=["Region 50", "ausgewählt"], absent=["nicht ausgewählt"])
+    # The arrows move within the group as Tab does; Space chooses.
+    user.press("Down", expect=["Region 200", "nicht ausgewählt"])
+    user.press("Up", expect=["Region 50", "ausgewählt"], absent=["nicht ausgewählt"])
 
 
 def phone_book(user):
@@ -100,6 +103,29 @@ def phone_book(user):
     # The focus is on the stored entry; Enter shows its number.
     user.press("Return", expect=["Nummer 030 1234"])
 
+    # A second entry: the panel offers the last name chosen, so typing replaces it.
+    user.go_to("Neuen Eintrag hinzufügen")
+    user.press("space", expect=["Name"])
+    user.type("Bert")
+    user.press("Tab", answered=False)
+    user.type("040 5678")
+    user.go_to("Name und Nummer hinzufügen")
+    said = user.press("space", expect=["Eintrag Bert gespeichert"], absent=["AnnaBert"])
+    # Removed by its button, the entry is told once, and the list is not read out.
+    user.go_to("Gewählten Eintrag entfernen", key="shift+Tab")
+    said = user.press("space", expect=["Eintrag Bert entfernt"], absent=["Liste mit", "Anna"])
+    check(said.count("entfernt") == 1, "the removal was announced more than once", said)
+    # Delete in the list removes the chosen entry too.
+    user.go_to("Telefonbuch. Liste", key="shift+Tab")
+    user.press("Down", expect=["Anna"])
+    user.press("Delete", expect=["Eintrag Anna entfernt"])
+    # And another entry to be found behind the other views.
+    user.go_to("Neuen Eintrag hinzufügen")
+    user.press("space", expect=["Name"])
+    user.type("Carla")
+    user.go_to("Name und Nummer hinzufügen")
+    user.press("space", expect=["Eintrag Carla gespeichert"])
+
 
 def country(user):
     user.go_to("Ausland", key="shift+Tab")
@@ -110,9 +136,29 @@ def country(user):
     said = user.press("Return", expect=["gewählt, Vorwahl"])
     chosen = re.search(r"Benachrichtigung (\S[^,]*) gewählt, Vorwahl (\d+)", said)
     check(chosen is not None, "no country with its prefix was announced", said)
+    # End lands on the last country, not on one of the empty rows after it.
+    user.press("End", expect=["Zypern"])
+    user.press("Down", answered=False, absent=["leer"])
+    return chosen.groups() if chosen else ("", "")
 
 
-def call(user, session):
+def review(user):
+    """Flat review, line by line from the top; the lines that were read."""
+    lines = [user.press("KP_Home")]
+    while len(lines) < 40 and lines[-3:] != ["", "", ""]:
+        lines.append(user.press("KP_Page_Up", answered=False))
+    return [line for line in lines if line]
+
+
+def only_what_is_shown(user):
+    # The country list in front: the phone book behind it is not read.
+    lines = review(user)
+    said = " / ".join(lines)
+    check(lines, "flat review read nothing", said)
+    check("Carla" not in said, "flat review read the phone book behind the country list", said)
+
+
+def call(user, session, country):
     said = user.go_to("Telefonieren", key="Tab")
     started = datetime.datetime.now()
     said = user.press("space", expect=["Gespräch begonnen"])
@@ -137,20 +183,22 @@ def call(user, session):
     # Where-am-I on the call button: the amounts and the seconds, as they are now.
     said = user.press("KP_Enter", expect=["Auflegen", "Gespräch läuft"])
     running = re.search(r"Gespräch läuft seit \d{1,2}:\d\d Uhr, (\d+,\d\d) DM, noch: (\d+) "
-                        r"Sekunden(?:, Nummer [^,]+)?, Gebühren seit [\d. ]+: (\d+,\d\d) DM", said)
+                        r"Sekunden?, Vorwahl (\d+), ([^,]+), Gebühren seit [\d. ]+: (\d+,\d\d) DM",
+                        said)
     if check(running is not None, "where-am-I does not tell cost, seconds and month", said):
         cost = running.group(1)
         check(cost != "0,00", "the cost during the call is zero", said)
+        check(running.group(3, 4) == (country[1], country[0]),
+              f"where-am-I does not tell the prefix {country[1]} of {country[0]}", said)
         said = user.press("KP_Enter", expect=["Gespräch läuft"])
-        again = re.search(r"noch: (\d+) Sekunden", said)
+        again = re.search(r"noch: (\d+) Sekunden?", said)
         check(again is not None and again.group(1) != running.group(2),
               "the seconds left are not read fresh at each question", said)
 
-    # Flat review, line by line from the top: each caption once, each display as it shows.
-    lines = [user.press("KP_Home")]
-    while len(lines) < 40 and lines[-3:] != ["", "", ""]:
-        lines.append(user.press("KP_Page_Up", answered=False))
-    said = " / ".join(line for line in lines if line)
+    # Flat review, line by line from the top (after an earlier one): each caption once, each
+    # display as it shows, and not the prefix behind the red frame.
+    lines = review(user)
+    said = " / ".join(lines)
     check(lines.count("Gebühren aktuell:") == 1 and "Gebühren aktuell" not in
           [line.rstrip(":") for line in lines if line != "Gebühren aktuell:"],
           "flat review does not read the caption of the cost once", said)
@@ -158,8 +206,16 @@ def call(user, session):
           "flat review does not read the month's caption once", said)
     check(len([line for line in lines if re.fullmatch(r"\d+,\d\d DM", line)]) == 2,
           "flat review does not read the two amounts", said)
-    check(any(re.search(r"noch: \d+ Sekunden$", line) for line in lines),
+    check(any(re.search(r"noch: \d+ Sekunden?$", line) for line in lines),
           "flat review does not read the seconds left", said)
+    check(not any(country[1] in line for line in lines),
+          "flat review reads the prefix behind the red frame", said)
+
+    # A zone pressed during the call is refused, and says so.
+    user.go_to("Fern", key="shift+Tab")
+    said = user.press("space", expect=["Während eines Gesprächs nicht möglich"])
+    check(said.count("nicht möglich") == 1, "the refusal was said more than once", said)
+    user.go_to("Auflegen", key="Tab")
 
     said = user.press("space", expect=["Gespräch beendet"])
     ended = re.search(r"Gespräch beendet, (\d+,\d\d) DM", said)
@@ -169,9 +225,13 @@ def call(user, session):
 
 
 def info(user):
-    said = user.press("F1", expect=["INFO", "weiter", "Mit WENDRAK haben Sie immer den Überblick"])
+    said = user.press("F1", expect=["INFO", "weiter", "WENDRAK",
+                                    "Mit WENDRAK haben Sie immer den Überblick"],
+                      absent=["Strich", "- -"])
     user.press("space", expect=["weiter", "Die Funktionen", "In der Kopfleiste sehen Sie"])
     user.press("Escape", expect=["Wendrak"])
+    # F1 brings it up again, for Ctrl+Q to end the program from there.
+    user.press("F1", expect=["INFO"])
 
 
 BLOCK = re.compile(r"(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag)"
@@ -206,13 +266,14 @@ def main():
             check(session.speech.settle().count("Wendrak") == 1, "the window was told twice",
                   session.speech.text())
             user = User(session)
-            for case in (city_lit_then_region50, phone_book, country,
-                         lambda u: call(u, session), info, planner):
+            chosen = []
+            for case in (city_lit_then_region50, phone_book, lambda u: chosen.extend(country(u)),
+                         only_what_is_shown, lambda u: call(u, session, chosen), planner, info):
                 case(user)
                 if not session.alive("program"):
                     check(False, "the program ended: " + session.log_of("program")[-2000:])
                     return 1
-            # Ctrl+Q ends the program as "Beenden" does.
+            # Ctrl+Q in the info window ends the program as "Beenden" does.
             session.key("ctrl+q")
             check(wait_until(15, lambda: program.poll() is not None),
                   "Ctrl+Q did not end the program")

@@ -273,7 +273,12 @@ void MeterTest::display_data()
     QTest::newRow("90 s unit, just charged")
         << 90 << 0 << QStringLiteral("noch: 90 Sekunden") << 0.0;
     QTest::newRow("90 s unit, last second")
-        << 90 << 89 << QStringLiteral("noch: 1 Sekunden") << 1920.0 - 64.0 / 3.0;
+        << 90 << 89 << QStringLiteral("noch: 1 Sekunde") << 1920.0 - 64.0 / 3.0;
+    QTest::newRow("90 s unit, two seconds left")
+        << 90 << 88 << QStringLiteral("noch: 2 Sekunden") << 1920.0 - 128.0 / 3.0;
+    // A unit shortened below the count by a change of tariff shows a negative count.
+    QTest::newRow("count one past the unit")
+        << 4 << 5 << QStringLiteral("noch: -1 Sekunden") << 2400.0;
     QTest::newRow("12 s unit, half way") << 12 << 6 << QStringLiteral("noch: 6 Sekunden") << 960.0;
     QTest::newRow("240 s unit, three quarters")
         << 240 << 180 << QStringLiteral("noch: 60 Sekunden") << 1440.0;
@@ -319,11 +324,12 @@ void MeterTest::textNeverShowsZero()
         shown.insert(tariff::countdownText(sek, meter.zaehler()));
     }
     QSet<QString> expected;
-    for (int left = 1; left <= sek; ++left)
+    for (int left = 2; left <= sek; ++left)
         expected.insert(u"noch: %1 Sekunden"_s.arg(left));
+    expected.insert(u"noch: 1 Sekunde"_s);
     QCOMPARE(shown, expected);
     QVERIFY(shown.contains(u"noch: %1 Sekunden"_s.arg(sek)));
-    QVERIFY(shown.contains(u"noch: 1 Sekunden"_s));
+    QVERIFY(shown.contains(u"noch: 1 Sekunde"_s));
     QVERIFY(!shown.contains(u"noch: 0 Sekunden"_s));
 }
 

@@ -60,6 +60,27 @@ QList<QObject *> objectsIn(const QList<QAccessibleInterface *> &interfaces)
     return objects;
 }
 
+// Brings the window into a state by the presses a user makes.
+void showState(Window &w, const QString &state)
+{
+    if (state == u"notebook")
+        press(*w, 7);
+    else if (state == u"phone book")
+        press(*w, 6);
+    else if (state == u"entry panel") {
+        press(*w, 6);
+        press(w->ui().bild1);
+    } else if (state == u"country list")
+        press(*w, 5);
+    else if (state == u"call")
+        press(*w, 8);
+    else if (state == u"after a call") {
+        press(*w, 8);
+        press(*w, 8);
+    } else
+        QCOMPARE(state, u"start-up"_s);
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -76,7 +97,10 @@ private slots:
     void smallButtonsAreToldApart();
     void modeButtonRoles_data();
     void modeButtonRoles();
+    void everyButtonIsInTheTreeOnce_data();
     void everyButtonIsInTheTreeOnce();
+    void onlyWhatIsOnScreenIsInTheTree_data();
+    void onlyWhatIsOnScreenIsInTheTree();
     void windowIsAFrameNamedWendrak();
     void controls_data();
     void controls();
@@ -90,6 +114,8 @@ private slots:
     void displaysAreLabelledByTheirCaptions_data();
     void displaysAreLabelledByTheirCaptions();
     void callButtonTellsTheCallWhenAsked();
+    void callButtonTellsWhatTheNumberDisplayShows_data();
+    void callButtonTellsWhatTheNumberDisplayShows();
     void announcerIsAHiddenNotification();
     void eachActionIsAnnouncedOnce_data();
     void eachActionIsAnnouncedOnce();
@@ -194,15 +220,31 @@ void AccessibilityTest::modeButtonRoles()
     QCOMPARE(iface->state().checkable, role != QAccessible::Button);
 }
 
+void AccessibilityTest::everyButtonIsInTheTreeOnce_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("small");
+    QTest::newRow("start-up") << u"start-up"_s << QStringList{};
+    QTest::newRow("phone book") << u"phone book"_s << QStringList{u"Bild6"_s, u"Bild1"_s};
+    QTest::newRow("entry panel over the list's buttons")
+        << u"entry panel"_s << QStringList{u"tweg"_s, u"thinzu"_s};
+}
+
 void AccessibilityTest::everyButtonIsInTheTreeOnce()
 {
+    QFETCH(QString, state);
+    QFETCH(QStringList, small);
     Window w;
+    showState(w, state);
     const QList<QAccessibleInterface *> all = tree(accessible(w.w.get()));
     const QList<QObject *> objects = objectsIn(all);
     const auto buttons = w->findChildren<ui::PictureButton *>();
     QCOMPARE(buttons.size(), 14);
     for (ui::PictureButton *button : buttons) {
-        QVERIFY2(objects.count(button) == 1, qPrintable(button->objectName()));
+        // The ten of the window always; of the small ones those on screen.
+        const bool shown =
+            button->parentWidget() == w.w.get() || small.contains(button->objectName());
+        QVERIFY2(objects.count(button) == (shown ? 1 : 0), qPrintable(button->objectName()));
         QVERIFY2(!objects.contains(button->label()), qPrintable(button->label()->objectName()));
     }
     int pushButtons = 0;
@@ -215,7 +257,58 @@ void AccessibilityTest::everyButtonIsInTheTreeOnce()
         if (iface->role() == QAccessible::RadioButton || iface->role() == QAccessible::CheckBox)
             QVERIFY(qobject_cast<ui::PictureButton *>(iface->object()));
     }
-    QCOMPARE(pushButtons, 7);
+    QCOMPARE(pushButtons, 3 + small.size());
+}
+
+void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("behind");
+    const QStringList views{u"notiz2"_s, u"notiz0"_s, u"Liste1"_s, u"ausl"_s};
+    const auto others = [&views](const QStringList &shown) {
+        QStringList rest = views;
+        for (const QString &name : shown)
+            rest.removeAll(name);
+        return rest;
+    };
+    // The welcome text lies over the phone book, the notebook and the country list.
+    // The notebook under it keeps the focus, and what is typed: it is told.
+    QTest::newRow("welcome text") << u"start-up"_s << QStringList{u"notiz2"_s, u"n2"_s, u"notiz0"_s}
+                                  << others({u"notiz2"_s, u"notiz0"_s}) +
+                                         QStringList{u"rahm"_s, u"aseku"_s};
+    QTest::newRow("notebook") << u"notebook"_s << QStringList{u"notiz0"_s} << others({u"notiz0"_s});
+    QTest::newRow("phone book") << u"phone book"_s
+                                << QStringList{u"Liste1"_s, u"Bild6"_s, u"Bild1"_s}
+                                << others({u"Liste1"_s}) + QStringList{u"Bild3"_s, u"tn0"_s};
+    QTest::newRow("entry panel") << u"entry panel"_s
+                                 << QStringList{u"Liste1"_s, u"Bild3"_s, u"tn0"_s, u"tn1"_s}
+                                 << QStringList{u"Bild6"_s, u"Bild1"_s};
+    // "Ausland" leaves the focus in the notebook beneath the list.
+    QTest::newRow("country list") << u"country list"_s << QStringList{u"ausl"_s, u"notiz0"_s}
+                                  << others({u"ausl"_s, u"notiz0"_s});
+    // The red frame lies over the number.
+    QTest::newRow("call") << u"call"_s << QStringList{u"rahm"_s, u"aseku"_s, u"notiz0"_s}
+                          << QStringList{u"n2"_s, u"notiz2"_s};
+    QTest::newRow("after a call") << u"after a call"_s << QStringList{u"n2"_s}
+                                  << QStringList{u"rahm"_s, u"aseku"_s};
+}
+
+void AccessibilityTest::onlyWhatIsOnScreenIsInTheTree()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, behind);
+    Window w;
+    activate(w);
+    showState(w, state);
+    const QList<QObject *> objects = objectsIn(tree(accessible(w.w.get())));
+    for (const QString &name : shown)
+        QVERIFY2(objects.contains(w->findChild<QWidget *>(name)), qPrintable(name));
+    for (const QString &name : behind) {
+        QVERIFY2(w->findChild<QWidget *>(name), qPrintable(name));
+        QVERIFY2(!objects.contains(w->findChild<QWidget *>(name)), qPrintable(name));
+    }
 }
 
 void AccessibilityTest::windowIsAFrameNamedWendrak()
@@ -235,20 +328,33 @@ void AccessibilityTest::controls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state"); // in which it is on screen
 
-    QTest::newRow("notebook") << "notiz0" << QAccessible::EditableText << "Notizbuch";
-    QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen";
-    QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch";
-    QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder";
-    QTest::newRow("number display, empty") << "n2" << QAccessible::StaticText << "";
-    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "0,00 DM";
-    QTest::newRow("its caption") << "n6" << QAccessible::StaticText << "Gebühren aktuell:";
-    QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name";
-    QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel";
-    QTest::newRow("City") << "t1" << QAccessible::RadioButton << "City";
-    QTest::newRow("Notizen") << "t7" << QAccessible::CheckBox << "Notizen";
+    QTest::newRow("notebook") << "notiz0" << QAccessible::EditableText << "Notizbuch"
+                              << "notebook";
+    QTest::newRow("welcome text") << "notiz2" << QAccessible::EditableText << "Willkommen"
+                                  << "start-up";
+    QTest::newRow("phone book") << "Liste1" << QAccessible::List << "Telefonbuch"
+                                << "phone book";
+    QTest::newRow("countries") << "ausl" << QAccessible::List << "Länder"
+                               << "country list";
+    QTest::newRow("number display, empty") << "n2" << QAccessible::StaticText << ""
+                                           << "start-up";
+    QTest::newRow("cost of the call") << "n3" << QAccessible::StaticText << "0,00 DM"
+                                      << "start-up";
+    QTest::newRow("its caption") << "n6" << QAccessible::StaticText << "Gebühren aktuell:"
+                                 << "start-up";
+    QTest::newRow("name field") << "tn0" << QAccessible::EditableText << "Name"
+                                << "entry panel";
+    QTest::newRow("number field") << "tn1" << QAccessible::EditableText << "Tel"
+                                  << "entry panel";
+    QTest::newRow("City") << "t1" << QAccessible::RadioButton << "City"
+                          << "start-up";
+    QTest::newRow("Notizen") << "t7" << QAccessible::CheckBox << "Notizen"
+                             << "start-up";
     QTest::newRow("entry panel's hinzufügen")
-        << "thinzu" << QAccessible::Button << "Name und Nummer hinzufügen";
+        << "thinzu" << QAccessible::Button << "Name und Nummer hinzufügen"
+        << "entry panel";
 }
 
 void AccessibilityTest::controls()
@@ -256,7 +362,9 @@ void AccessibilityTest::controls()
     QFETCH(QString, control);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
+    QFETCH(QString, state);
     Window w;
+    showState(w, state);
     auto *widget = w->findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *iface = accessible(widget);
@@ -466,6 +574,45 @@ void AccessibilityTest::callButtonTellsTheCallWhenAsked()
              u"Letztes Gespräch 0,12 DM, Nummer 0301 234, Gebühren seit 1.3. 96: 0,12 DM"_s);
 }
 
+void AccessibilityTest::callButtonTellsWhatTheNumberDisplayShows_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an entry's number") << QStringList{u"entry"_s} << u"Nummer 0301 234"_s;
+    QTest::newRow("a country's prefix")
+        << QStringList{u"Frankreich"_s} << u"Vorwahl 0033, Frankreich"_s;
+    // Found by its row, not by its prefix, which the Amerikanische Jungferninseln have too.
+    QTest::newRow("a prefix that several countries share")
+        << QStringList{u"Jamaika"_s} << u"Vorwahl 001809, Jamaika"_s;
+    QTest::newRow("an entry after a country")
+        << QStringList{u"Frankreich"_s, u"entry"_s} << u"Nummer 0301 234"_s;
+    QTest::newRow("a country after an entry")
+        << QStringList{u"entry"_s, u"Frankreich"_s} << u"Vorwahl 0033, Frankreich"_s;
+}
+
+void AccessibilityTest::callButtonTellsWhatTheNumberDisplayShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, told);
+    Window w;
+    w->clockTick(); // settles the month
+    w->clockTick();
+    storeEntry(w, u"Anna"_s, u"0301 234"_s);
+    for (const QString &step : steps) {
+        if (step == u"entry") {
+            press(*w, 6);
+            emit w->ui().liste1->activated(w->ui().liste1->model()->index(0, 0));
+        } else {
+            press(*w, 5);
+            const QList<QListWidgetItem *> rows = w->ui().ausl->findItems(step, Qt::MatchExactly);
+            QCOMPARE(rows.size(), 1);
+            emit w->ui().ausl->itemActivated(rows.first());
+        }
+    }
+    QCOMPARE(accessible(w->ui().button(8))->text(QAccessible::Description),
+             told + u", Gebühren seit 1.3. 96: 0,00 DM"_s);
+}
+
 void AccessibilityTest::announcerIsAHiddenNotification()
 {
     Window w;
@@ -504,6 +651,12 @@ void AccessibilityTest::eachActionIsAnnouncedOnce_data()
                                   << "Nummer 0301 234";
     QTest::newRow("country chosen") << "country"
                                     << "Frankreich gewählt, Vorwahl 0033";
+    QTest::newRow("entry removed by the Delete key") << "store, delete key"
+                                                     << "Eintrag Anna entfernt";
+    QTest::newRow("Region 50 during a call") << "call, zone 2"
+                                             << "Während eines Gesprächs nicht möglich";
+    QTest::newRow("Fern during a call") << "call, zone 4"
+                                        << "Während eines Gesprächs nicht möglich";
 }
 
 void AccessibilityTest::eachActionIsAnnouncedOnce()
@@ -525,6 +678,13 @@ void AccessibilityTest::eachActionIsAnnouncedOnce()
             w->meterTick();
             step([&] { press(*w, 8); });
         }
+        if (const qsizetype at = action.indexOf(u"zone "_s); at >= 0) {
+            const int zone = action.mid(at + 5).toInt();
+            step([&] { press(*w, zone); });
+            // Told, and still without effect.
+            QCOMPARE(w->state().zone, 1);
+            QVERIFY(lit(*w, 1) && unlit(*w, zone));
+        }
     } else if (action.startsWith(u"store"_s)) {
         press(*w, 6);
         press(w->ui().bild1);
@@ -533,6 +693,11 @@ void AccessibilityTest::eachActionIsAnnouncedOnce()
         step([&] { press(w->ui().thinzu); });
         if (action.contains(u"remove"_s))
             step([&] { press(w->ui().bild6); });
+        if (action.contains(u"delete key"_s)) {
+            activate(w);
+            w->ui().liste1->setFocus(Qt::TabFocusReason);
+            step([&] { QTest::keyClick(w->ui().liste1, Qt::Key_Delete); });
+        }
         if (action.contains(u"look up"_s))
             step([&] { emit w->ui().liste1->activated(w->ui().liste1->model()->index(0, 0)); });
     } else {

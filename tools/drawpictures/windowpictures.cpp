@@ -49,20 +49,22 @@ QImage buttonFace(QColor centre)
     return face;
 }
 
+// Lit and unlit are told apart by more than the colour: the lit lamp is a size larger and has a
+// black rim all round, the unlit one a dark grey rim that stands out from the window's grey.
 QImage lampLit()
 {
     return pixelArt(
         {
-            "..........",
-            "...rrrr...",
-            "..rpprrr..",
-            ".rpwprrrr.",
-            ".rpprrrrdk",
-            ".rrrrrrrdk",
-            ".rrrrrrddk",
-            "..rrrrddkk",
-            "...ddddkk.",
-            "....kkkk..",
+            "...kkkk...",
+            ".kkrrrrkk.",
+            ".krpprrrk.",
+            "krpwprrrdk",
+            "krpprrrrdk",
+            "krrrrrrrdk",
+            "krrrrrrddk",
+            ".krrrrddk.",
+            ".kkddddkk.",
+            "...kkkk...",
         },
         {{'.', windowGrey},
          {'k', 0xff000000},
@@ -87,7 +89,7 @@ QImage lampUnlit()
             "...gggg...",
             "..........",
         },
-        {{'.', windowGrey}, {'g', 0xff808080}, {'a', 0xffa4a4a4}, {'w', 0xffffffff}});
+        {{'.', windowGrey}, {'g', 0xff5c5c5c}, {'a', 0xffa4a4a4}, {'w', 0xffffffff}});
 }
 
 QImage telephone()
