@@ -312,7 +312,7 @@ int fileWork()
     for (int i = 0; i < 2001; ++i) {
         clock.elapsed += 1000;
         const double us = microsecondsPerCall(1, [&](int) { w.meterTick(); });
-        (w.state().meter.zaehler() == 0 ? charging : counting).push_back(us);
+        (w.session().meter().zaehler() == 0 ? charging : counting).push_back(us);
     }
     w.callButtonPressed();
     std::printf("metering tick (median of %zu and %zu)\n", counting.size(), charging.size());

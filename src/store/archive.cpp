@@ -188,16 +188,19 @@ void Archive::readAtStart()
 QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
                                      const QList<Append> &appends)
 {
+    QList<std::variant<CallRecord, MonthTotal>> told;
     for (const Append &append : appends) {
         if (const auto *row = std::get_if<CallRecord>(&append)) {
             ++callsPerMonth_[monthOf(row->beginn)];
             unwrittenRows_.append(*row);
+            told.append(*row);
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
             unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
                                      calls == callsPerMonth_.end() ? 0 : calls->second,
                                      closed.stored});
+            told.append(unwrittenMonths_.last());
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.
@@ -208,6 +211,20 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     while (!unwrittenMonths_.isEmpty() &&
            !(monthsFailure = months_.append(unwrittenMonths_.first())))
         unwrittenMonths_.removeFirst();
+
+    if (!told.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, told] {
+                for (const auto &item : told) {
+                    if (const auto *row = std::get_if<CallRecord>(&item))
+                        emit callLogged(*row);
+                    else
+                        emit monthClosed(std::get<MonthTotal>(item));
+                }
+            },
+            Qt::QueuedConnection);
+    }
 
     if (snapshot)
         latest_ = snapshot;

@@ -172,8 +172,8 @@ void KeyboardTest::keysPressAButton()
 
     QCOMPARE(lamps(*keyed), lamps(*clicked));
     QCOMPARE(seenView(*keyed), seenView(*clicked));
-    QCOMPARE(keyed->state().zone, clicked->state().zone);
-    QCOMPARE(keyed->state().gespraech, clicked->state().gespraech);
+    QCOMPARE(keyed->session().zone(), clicked->session().zone());
+    QCOMPARE(keyed->session().gespraech(), clicked->session().gespraech());
     QCOMPARE(keyed->ui().button(8)->caption(), clicked->ui().button(8)->caption());
 }
 
@@ -188,9 +188,9 @@ void KeyboardTest::enterInTheCountryList()
         QTest::keyClick(w->ui().ausl, Qt::Key_Down);
     QCOMPARE(w->ui().n2->text(), QString()); // the highlight alone picks nothing
     QTest::keyClick(w->ui().ausl, Qt::Key_Return);
-    const countries::Land &land = w->state().laender.row(4);
+    const countries::Land &land = w->session().laender().row(4);
     QCOMPARE(w->ui().n2->text(), land.vorwahl);
-    QCOMPARE(w->state().sek, countries::selectedSek(land, w.clock.now()));
+    QCOMPARE(w->session().sek(), countries::selectedSek(land, w.clock.now()));
 }
 
 void KeyboardTest::enterInThePhoneBook()
@@ -281,7 +281,7 @@ void KeyboardTest::ctrlQEndsAsBeendenDoes()
     press(*w.w, 8); // a running call is ended and logged first
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->session().gespraech());
     QVERIFY(w->ui().notiz0->text().contains(u"Ende: "_s));
 }
 

@@ -588,8 +588,8 @@ void AccessibilityTest::pressActionActsAsAClick()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(w->state().zone, zone);
-    QCOMPARE(w->state().gespraech, gespraech);
+    QCOMPARE(w->session().zone(), zone);
+    QCOMPARE(w->session().gespraech(), gespraech == 1);
     QCOMPARE(::lamps(*w), lamps);
 }
 
@@ -599,7 +599,7 @@ void AccessibilityTest::nameFollowsTheCaption()
     QAccessibleInterface *iface = accessible(w->ui().button(8));
     QVERIFY(iface);
     pressAccessibly(w->ui().button(8));
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Auflegen"));
     pressAccessibly(w->ui().button(8));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Telefonieren"));
