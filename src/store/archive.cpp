@@ -212,6 +212,13 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
            !(monthsFailure = months_.append(unwrittenMonths_.first())))
         unwrittenMonths_.removeFirst();
 
+    if (snapshot)
+        latest_ = snapshot;
+    // The files that failed are tried again at every occasion, with the newest data.
+    if (latest_ && (snapshot || !dataFailures_.isEmpty()))
+        dataFailures_ = files_.save(*latest_, fileSystem_);
+
+    // Told once written or kept for the next try, on the archive's own thread.
     if (!told.isEmpty()) {
         QMetaObject::invokeMethod(
             this,
@@ -225,12 +232,6 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
             },
             Qt::QueuedConnection);
     }
-
-    if (snapshot)
-        latest_ = snapshot;
-    // The files that failed are tried again at every occasion, with the newest data.
-    if (latest_ && (snapshot || !dataFailures_.isEmpty()))
-        dataFailures_ = files_.save(*latest_, fileSystem_);
 
     QList<SaveFailure> failures = dataFailures_;
     for (const auto &failure : {callsFailure, monthsFailure}) {
