@@ -89,6 +89,9 @@ std::optional<store::ClosedMonth> Session::advanceTo(QDate today)
 
 void Session::start(const QDateTime &now, qint64 elapsedMs)
 {
+    // A second start would charge a first unit again.
+    if (gespraech_)
+        return;
     gespraech_ = true;
     meter_.start(elapsedMs);
     beginn_ = now;
@@ -117,6 +120,9 @@ int Session::tick(qint64 elapsedMs)
 store::CallRecord Session::end(const QDateTime &now)
 {
     store::CallRecord row;
+    // No call, no row: nothing is logged twice.
+    if (!gespraech_)
+        return row;
     row.beginn = beginn_;
     row.ende = now;
     row.dauerS = meter_.secondsCounted();

@@ -82,12 +82,13 @@ public:
     // closed, nullopt when there was none to close (the same month, or the very first start).
     std::optional<store::ClosedMonth> advanceTo(QDate today);
 
-    // The call begins: its first unit is charged at once.
+    // The call begins: its first unit is charged at once. Nothing while a call runs.
     void start(const QDateTime &now, qint64 elapsedMs);
     // The metering tick: counts the seconds elapsed and charges the units completed; returns how
     // many were charged. Nothing outside a call.
     int tick(qint64 elapsedMs);
-    // The call ends at now; its row for the call list.
+    // The call ends at now; its row for the call list. Outside a call an empty row, and
+    // nothing told.
     store::CallRecord end(const QDateTime &now);
 
     // What is kept on disk, with the notebook's text in its stored form.

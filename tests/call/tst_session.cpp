@@ -367,9 +367,19 @@ void SessionTest::eachChangeIsToldOnce()
     QCOMPARE(changesOf(modified),
              (QList<Change>{Change::callStarted, Change::callMetered, Change::callMetered}));
     modified.clear();
+    // A second start during the call changes nothing.
+    session.start(now.addSecs(3), 13'600);
+    QCOMPARE(session.einheiten(), 1);
+    QCOMPARE(session.monatgeb(), 4.92);
+    QCOMPARE(session.beginn(), now);
     const store::CallRecord row = session.end(now.addSecs(4));
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().value<store::CallRecord>(), row);
+    QCOMPARE(row.dauerS, qint64(3));
+    QCOMPARE(changesOf(modified), QList<Change>{Change::callEnded});
+    // Nor does an end outside a call log a row.
+    QCOMPARE(session.end(now.addSecs(10)), store::CallRecord());
+    QCOMPARE(ended.size(), 1);
     QCOMPARE(changesOf(modified), QList<Change>{Change::callEnded});
 }
 
