@@ -436,7 +436,8 @@ void Telgeb::follow(call::SavePolicy::Step step, const std::function<bool()> &ma
         notebookPause_->start(int(step.waitMs));
         return;
     case Action::keep:
-        autosave();
+        notebookPause_->stop();
+        archive_.keep(dataToStore());
         return;
     case Action::saveAndWait:
         saveAll(mayAsk);
@@ -446,10 +447,7 @@ void Telgeb::follow(call::SavePolicy::Step step, const std::function<bool()> &ma
 
 void Telgeb::autosave()
 {
-    if (savePolicy_.ended())
-        return;
-    notebookPause_->stop();
-    archive_.keep(dataToStore());
+    follow(savePolicy_.occasion(call::SavePolicy::Occasion::asked, clock_.elapsedMs()));
 }
 
 void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)

@@ -67,7 +67,7 @@ public slots:
     void clockTick();
     void meterTick();
     // Hands what is to be kept to the archive, which writes it in the background as "Beenden"
-    // would write it now. The save policy says when.
+    // would write it now; nothing after the end. The save policy asks for it at every occasion.
     void autosave();
     // The window "Gesprächsübersicht", opened or brought forward.
     void openOverview();

@@ -54,6 +54,8 @@ SavePolicy::Step SavePolicy::occasion(Occasion occasion, qint64 nowMs)
 {
     if (ended_)
         return {};
+    if (occasion == Occasion::asked)
+        return saved(Step::Action::keep, nowMs);
     if (occasion == Occasion::programEnd)
         ended_ = true;
     return saved(Step::Action::saveAndWait, nowMs);

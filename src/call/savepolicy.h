@@ -25,6 +25,7 @@ public:
 
     enum class Occasion
     {
+        asked,      // a save in the background now, whatever changed
         sessionEnd, // the desktop session may end; the program goes on
         programEnd, // "Beenden": the last save
     };

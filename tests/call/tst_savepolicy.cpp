@@ -26,7 +26,7 @@ QString stepText(const call::SavePolicy::Step &step)
 
 // One event as "what ms": a change of the session ("start", "second", "end", "store",
 // "remove", "month", "note"), the notebook's pause running out ("pause"), the desktop session's
-// end ("session") or the program's ("exit").
+// end ("session") or the program's ("exit"), or a save asked for at once ("asked").
 call::SavePolicy::Step apply(call::SavePolicy &policy, const QString &event)
 {
     const QString what = event.section(u' ', 0, 0);
@@ -43,6 +43,8 @@ call::SavePolicy::Step apply(call::SavePolicy &policy, const QString &event)
         return policy.changed(changes.value(what), ms);
     if (what == u"pause"_s)
         return policy.pauseOver(ms);
+    if (what == u"asked"_s)
+        return policy.occasion(Occasion::asked, ms);
     if (what == u"session"_s)
         return policy.occasion(Occasion::sessionEnd, ms);
     if (what == u"exit"_s)
@@ -109,10 +111,14 @@ void SavePolicyTest::eachEventGivesItsStep_data()
     QTest::newRow("the desktop session's end restarts the call's minute")
         << u"start 500000, session 550000, second 560000, second 610000"_s
         << u"keep, save, -, keep"_s;
+    QTest::newRow("a save asked for ends the notebook's wait and restarts the call's minute")
+        << u"start 500000, note 529000, asked 550000, note 559000, second 560000, note 588000, "
+           "second 610000"_s
+        << u"keep, wait 3000, keep, wait 3000, -, wait 1000, keep"_s;
     QTest::newRow("the program's end saves once, then nothing more")
         << u"note 500000, exit 501000, pause 503000, end 503000, second 600000, store 600000, "
-           "month 600000, note 600000, session 600000, exit 600000"_s
-        << u"wait 3000, save, -, -, -, -, -, -, -, -"_s;
+           "month 600000, note 600000, session 600000, asked 600000, exit 600000"_s
+        << u"wait 3000, save, -, -, -, -, -, -, -, -, -"_s;
 }
 
 void SavePolicyTest::eachEventGivesItsStep()
