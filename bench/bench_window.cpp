@@ -11,6 +11,7 @@
 #include "support/filebytes.h"
 #include "support/manualclock.h"
 #include "support/recordingdialogs.h"
+#include "widgets/monthchart.h"
 #include "widgets/notebookview.h"
 
 #include <QApplication>
@@ -312,7 +313,7 @@ int fileWork()
     for (int i = 0; i < 2001; ++i) {
         clock.elapsed += 1000;
         const double us = microsecondsPerCall(1, [&](int) { w.meterTick(); });
-        (w.state().meter.zaehler() == 0 ? charging : counting).push_back(us);
+        (w.session().meter().zaehler() == 0 ? charging : counting).push_back(us);
     }
     w.callButtonPressed();
     std::printf("metering tick (median of %zu and %zu)\n", counting.size(), charging.size());
@@ -332,6 +333,16 @@ int fileWork()
     std::printf("  same month                 %8.4f ms\n", median(tick) / 1000);
     std::printf("  a month closed, 40,000 calls %6.4f ms  %.2fx  (goal: no read of the list)\n",
                 median(closing) / 1000, median(closing) / median(tick));
+
+    // What the window's thread does later, when the archive tells of a call's row or a closed
+    // month: the chart's figures again.
+    auto *chart = w.ui().n4->findChild<widgets::MonthChartHover *>();
+    std::vector<double> told;
+    for (int i = 0; i < runs; ++i)
+        told.push_back(microsecondsPerCall(1, [&](int) { chart->refresh(); }));
+    std::printf("  the chart, when the archive tells %6.4f ms  (after a call's end or a month's "
+                "close)\n",
+                median(told) / 1000);
     return 0;
 }
 

@@ -13,7 +13,6 @@
 #include "planner/planner.h"
 #include "store/fileerror.h"
 #include "store/monthaccount.h"
-#include "tariff/unitlength.h"
 #include "ui/announcer.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
@@ -68,23 +67,27 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
       notebookPause_(new QTimer(this))
 {
     ui_.setupUi(this);
-    buch_ = new book::PhoneBookModel(state_.buch, this);
-    ui_.liste1->setModel(new book::SortedNames(buch_, this));
+    ui_.liste1->setModel(new book::SortedNames(session_.bookModel(), this));
     ui::placeCentredWhenShown(this, ui::formWidth, ui::formHeight);
     notebookPause_->setObjectName(QStringLiteral("notebookPause"));
     notebookPause_->setSingleShot(true);
-    notebookPause_->setInterval(notebookPauseMs);
+    notebookPause_->setInterval(int(call::SavePolicy::notebookPauseMs));
     connectControls();
     ui_.zeit1->start();
     startUp(archive_.load());
     monthChart_ = widgets::installMonthChart(ui_.n4, ui_.mona, [this] {
-        return account::chartMonths(archive_.months(), state_.monatgeb, clock_.now().date());
+        return account::chartMonths(archive_.months(), session_.monatgeb(), clock_.now().date());
     });
+    // The chart's months are the archive's: it follows what the archive has taken in.
+    connect(&archive_, &store::Archive::callLogged, monthChart_,
+            &widgets::MonthChartHover::refresh);
+    connect(&archive_, &store::Archive::monthClosed, monthChart_,
+            &widgets::MonthChartHover::refresh);
     connectOverview();
     planner_ = new planner::Planner(
         this, {[this] { return clock_.now(); },
                [this] {
-                   return planner::Tariff{state_.zone, state_.land};
+                   return planner::Tariff{session_.zone(), session_.land()};
                },
                {ui_.button(1), ui_.button(2), ui_.button(3), ui_.button(4), ui_.button(5)},
                ui_.ausl,
@@ -133,9 +136,19 @@ void Telgeb::connectControls()
     connect(ui_.anzeige3, &ui::Picture::clicked, this, &Telgeb::logoClicked);
     connect(ui_.zeit1, &QTimer::timeout, this, &Telgeb::clockTick);
     connect(ui_.zeit2, &QTimer::timeout, this, &Telgeb::meterTick);
-    // Typing, pasting and the log lines change the notebook; setting its text does not.
-    connect(ui_.notiz0, &widgets::NotebookView::edited, this, &Telgeb::notebookEdited);
-    connect(notebookPause_, &QTimer::timeout, this, &Telgeb::autosave);
+    // What the session ends and closes goes into the call list and the months file.
+    connect(&session_, &call::Session::callEnded, &archive_, &store::Archive::logCall);
+    connect(&session_, &call::Session::monthClosed, &archive_, &store::Archive::closeMonth);
+    // Every change goes to the save policy, which says when it is written. Typing, pasting and
+    // the log lines change the notebook; setting its text does not.
+    connect(&session_, &call::Session::modified, this, [this](call::Change change) {
+        follow(savePolicy_.changed(change, clock_.elapsedMs()));
+    });
+    connect(ui_.notiz0, &widgets::NotebookView::edited, this, [this] {
+        follow(savePolicy_.changed(call::Change::notebookEdited, clock_.elapsedMs()));
+    });
+    connect(notebookPause_, &QTimer::timeout, this,
+            [this] { follow(savePolicy_.pauseOver(clock_.elapsedMs())); });
     connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
     // The keys desktop users try first, in every window of the program.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &Telgeb::beenden,
@@ -152,17 +165,11 @@ void Telgeb::connectControls()
 
 void Telgeb::startUp(const store::StoredData &stored)
 {
-    state_.preis = 0.12;
     ui_.copySharedPictures();
     lampean(ui_.modeLamp(1));
-    state_.zone = 1;
-    state_.kosten = 0.0;
-    ui_.n3->setText(format::amountText(state_.kosten, QLocale()));
-    state_.notiztext = stored.notiztext;
-    state_.monat = stored.monat;
-    state_.monatgeb = stored.monatgeb;
-    ui_.n4->setText(format::amountText(state_.monatgeb, QLocale()));
-    buch_->reset(book::PhoneBook(stored.buchnamen, stored.buchnummern));
+    session_.restore(stored, clock_.now());
+    ui_.n3->setText(format::amountText(session_.kosten(), QLocale()));
+    ui_.n4->setText(format::amountText(session_.monatgeb(), QLocale()));
 
     ui::setTwipsHeight(ui_.ausl, TelgebUi::viewHeight);
     ui_.ausl->hide();
@@ -177,13 +184,10 @@ void Telgeb::startUp(const store::StoredData &stored)
     ui::setTwipsHeight(ui_.notiz0, TelgebUi::viewHeight);
 
     // The stored text and its preparation go into the editor in one step.
-    ui_.notiz0->setText(book::toEditorText(book::preparedNotebook(state_.notiztext)));
+    ui_.notiz0->setText(book::toEditorText(book::preparedNotebook(stored.notiztext)));
     ui_.notiz0->setFocus();
 
-    ui_.ausl->addItems(state_.laender.names());
-
-    // A unit length above zero before the first clock tick, so a call can always be metered.
-    state_.sek = tariff::sekFuer(clock_.now(), state_.zone);
+    ui_.ausl->addItems(session_.laender().names());
 
     ui_.notiz2->show();
 }
@@ -217,7 +221,7 @@ void Telgeb::lightOnly(int lit, std::initializer_list<int> darkened)
 
 void Telgeb::zoneButtonPressed(int n)
 {
-    if (state_.gespraech == 1) {
+    if (!session_.chooseZone(n)) {
         ui_.announcer->say(QStringLiteral("Während eines Gesprächs nicht möglich"));
         return;
     }
@@ -226,7 +230,6 @@ void Telgeb::zoneButtonPressed(int n)
     for (int i = 1; i <= 5; ++i)
         if (i != n)
             lampeaus(ui_.modeLamp(i));
-    state_.zone = n;
 }
 
 void Telgeb::auslandPressed()
@@ -235,7 +238,7 @@ void Telgeb::auslandPressed()
     ui_.notiz2->hide();
     ui::setTwipsHeight(ui_.liste1, TelgebUi::viewHeight);
     lightOnly(5, {2, 3, 4, 1, 6, 7});
-    state_.zone = 5;
+    session_.chooseAusland();
     ui_.bild1->hide();
     ui_.bild6->hide();
 }
@@ -281,31 +284,21 @@ void Telgeb::callButtonPressed()
     showNotebookWithCaretAtEnd();
 
     QString told;
-    if (state_.gespraech == 0) {
+    if (!session_.gespraech()) {
         ui_.button(8)->setCaption(QStringLiteral("Auflegen"));
-        state_.gespraech = 1;
         ui_.zeit2->start();
-        state_.meter.start(clock_.elapsedMs());
-        state_.beginn = clock_.now();
-        lastAutosaveMs_ = clock_.elapsedMs();
-        state_.kosten = state_.preis;
-        state_.monatgeb += state_.kosten;
-        // Who is called: the entry whose number the look-up put into n2, while it still has it;
-        // a number put there otherwise names nobody.
-        const QString shown = ui_.n2->text();
-        const bool entryShown = state_.zone != 5 && !shown.isEmpty() && state_.lookedUpName &&
-                                state_.buch.lookup(*state_.lookedUpName) == shown;
-        state_.calledName = entryShown ? *state_.lookedUpName : QString();
-        state_.calledNumber = entryShown ? shown : QString();
+        const QDateTime beginn = clock_.now();
         ui_.rahm->show();
-        ui_.notiz0->append(call::startLine(state_.beginn, QLocale()) + u'\n');
-        // A crash in the call's first minute keeps its start line and first unit.
-        autosave();
+        // The start line before the session says the call began, so that the save it causes
+        // holds the line.
+        ui_.notiz0->append(call::startLine(beginn, QLocale()) + u'\n');
+        session_.start(beginn, clock_.elapsedMs());
         told = QStringLiteral("Gespräch begonnen, ") +
-               format::timeDisplay(state_.beginn.time(), QLocale()) + QStringLiteral(" Uhr");
+               format::timeDisplay(beginn.time(), QLocale()) + QStringLiteral(" Uhr");
     } else {
         endCall();
-        told = QStringLiteral("Gespräch beendet, ") + format::amountText(state_.kosten, QLocale());
+        told =
+            QStringLiteral("Gespräch beendet, ") + format::amountText(session_.kosten(), QLocale());
     }
     showNotebookWithCaretAtEnd();
     // Told last, once the focus has moved, so that nothing cuts it short.
@@ -316,13 +309,10 @@ void Telgeb::endCall()
 {
     ui_.button(8)->setCaption(QStringLiteral("Telefonieren"));
     ui_.rahm->hide();
-    ui_.notiz0->append(call::endLine(clock_.now(), state_.kosten, QLocale()) + u"\n\n");
-    logCall();
-    state_.gespraech = 0;
+    const QDateTime ende = clock_.now();
+    ui_.notiz0->append(call::endLine(ende, session_.kosten(), QLocale()) + u"\n\n");
     ui_.zeit2->stop();
-    state_.meter.stop();
-    if (!ended_)
-        autosave();
+    session_.end(ende);
 }
 
 void Telgeb::logoClicked()
@@ -332,10 +322,8 @@ void Telgeb::logoClicked()
 
 void Telgeb::countryChosen(int row)
 {
-    state_.land = row + 1;
-    const countries::Land &land = state_.laender.row(state_.land);
-    ui_.n2->setText(land.vorwahl);
-    state_.sek = countries::selectedSek(land, clock_.now());
+    const countries::Land &land = session_.chooseCountry(row, clock_.now());
+    ui_.n2->setText(session_.display());
     ui_.announcer->say(land.name + QStringLiteral(" gewählt, Vorwahl ") + land.vorwahl);
 }
 
@@ -344,9 +332,8 @@ void Telgeb::bookRowClicked(int row)
     const QModelIndex shown = ui_.liste1->model()->index(row, 0);
     if (!shown.isValid())
         return;
-    if (const auto nummer = state_.buch.lookup(shown.data().toString())) {
-        ui_.n2->setText(*nummer);
-        state_.lookedUpName = shown.data().toString();
+    if (const auto nummer = session_.showEntry(shown.data().toString())) {
+        ui_.n2->setText(session_.display());
         ui_.announcer->say(nummer->isEmpty() ? QStringLiteral("Keine Nummer")
                                              : QStringLiteral("Nummer ") + *nummer);
     }
@@ -363,7 +350,7 @@ void Telgeb::openEntryPanel()
 
 void Telgeb::storeEntry()
 {
-    if (state_.buch.isFull()) {
+    if (session_.buch().isFull()) {
         dialogs_.inform(this, QStringLiteral("Das Telefonbuch ist voll (%1 Einträge). Bitte "
                                              "entfernen Sie zuerst einen Eintrag.")
                                   .arg(book::PhoneBook::capacity));
@@ -372,13 +359,13 @@ void Telgeb::storeEntry()
     ui_.bild3->hide();
     ui::setTwipsHeight(ui_.liste1, TelgebUi::listAfterStoring);
     const QString name = ui_.tn[0]->text();
-    buch_->add(name, ui_.tn[1]->text());
+    session_.storeEntry(name, ui_.tn[1]->text());
     // The focus on the new entry, chosen, so Enter shows its number; a second Space then
     // removes nothing unasked.
     const auto *sorted = static_cast<const QSortFilterProxyModel *>(ui_.liste1->model());
-    ui_.liste1->setCurrentIndex(sorted->mapFromSource(buch_->index(state_.buch.buchletzt(), 0)));
+    ui_.liste1->setCurrentIndex(
+        sorted->mapFromSource(session_.bookModel()->index(session_.buch().buchletzt(), 0)));
     ui_.liste1->setFocus();
-    autosave();
     ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) +
                        QStringLiteral(" gespeichert"));
 }
@@ -394,20 +381,19 @@ void Telgeb::removeEntry()
     ui_.liste1->clearSelection();
     ui_.liste1->setCurrentIndex({});
     // The book decides which of several equal names goes; the list follows it.
-    buch_->remove(name);
-    autosave();
+    session_.removeEntry(name);
     ui_.announcer->say(QStringLiteral("Eintrag ") + entryName(name) + QStringLiteral(" entfernt"));
 }
 
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
-    const QString since = store::sinceDateText(state_.monat, now.date());
+    const QString since = store::sinceDateText(session_.monat(), now.date());
     if (since != ui_.mona->text())
         ui_.mona->setText(since);
     ui_.n5->setText(format::dateDisplay(now.date()));
     ui_.n5b->setText(format::timeDisplay(now.time(), QLocale()));
-    if (state_.gespraech == 1) {
+    if (session_.gespraech()) {
         if (ui_.a12->showsPictureOf(*ui_.a9)) {
             lampeaus(ui_.a12);
             lampean(ui_.a13);
@@ -416,50 +402,33 @@ void Telgeb::clockTick()
             lampeaus(ui_.a13);
         }
     }
-    if (state_.zone >= 1 && state_.zone <= 4)
-        state_.sek = tariff::sekFuer(now, state_.zone);
-    const QString monat = state_.monat;
-    // The closed month goes into the months file before its total is cleared.
-    const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date());
-    if (closing) {
-        archive_.closeMonth(*closing);
-        monthChart_->refresh();
-    }
-    store::monthCheck(state_.monat, state_.monatgeb, now.date());
-    // The overview counts the month's calls itself and shows the new month's total beside it.
-    if (closing && overview_)
-        overview_->addMonth({closing->year, closing->month, closing->monatgeb, 0});
-    // The first start only settles the month; a new month is worth keeping.
-    if (!monat.isEmpty() && state_.monat != monat)
-        autosave();
+    session_.clockTick(now);
+    session_.advanceTo(now.date());
 }
 
 void Telgeb::meterTick()
 {
-    const int units = state_.meter.tick(clock_.elapsedMs(), state_.sek);
-    tariff::charge(state_.kosten, state_.monatgeb, state_.preis, units);
-    if (state_.meter.countedSecond() || units > 0) {
-        ui_.aseku->setText(tariff::countdownText(state_.sek, state_.meter.zaehler()));
+    const int units = session_.tick(clock_.elapsedMs());
+    const tariff::Meter &meter = session_.meter();
+    if (meter.countedSecond() || units > 0) {
+        ui_.aseku->setText(tariff::countdownText(session_.sek(), meter.zaehler()));
         ui_.aseku->adjustSize();
         ui_.aseku->resize(ui_.aseku->width(), ui::tw(240));
-        ui_.balken->resize(ui::tw(tariff::barWidthTwips(state_.sek, state_.meter.zaehler())),
+        ui_.balken->resize(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
                            ui_.balken->height());
     }
     showAmounts();
-    // A crash during a long call keeps its start line and the charges so far.
-    if (clock_.elapsedMs() - lastAutosaveMs_ >= callSaveIntervalMs)
-        autosave();
 }
 
 void Telgeb::showAmounts()
 {
-    ui_.n3->setText(format::amountText(state_.kosten, QLocale()));
-    const QString month = format::amountText(state_.monatgeb, QLocale());
+    ui_.n3->setText(format::amountText(session_.kosten(), QLocale()));
+    const QString month = format::amountText(session_.monatgeb(), QLocale());
     if (month != ui_.n4->text()) {
         ui_.n4->setText(month);
         monthChart_->refresh(); // the current month's bar grows with it
     }
-    planner_->monthCharges(state_.monatgeb, state_.monat, clock_.now().date());
+    planner_->monthCharges(session_.monatgeb(), session_.monat(), clock_.now().date());
 }
 
 void Telgeb::infozeigen()
@@ -477,65 +446,33 @@ void Telgeb::infozeigen()
     info_->activateWindow();
 }
 
-store::StoredData Telgeb::dataToStore()
+store::StoredData Telgeb::dataToStore() const
 {
-    state_.notiztext = book::toStoredText(ui_.notiz0->text());
-    store::StoredData data;
-    data.notiztext = state_.notiztext;
-    data.buchletzt = state_.buch.buchletzt();
-    data.monat = state_.monat;
-    data.monatgeb = state_.monatgeb;
-    data.buchnamen = state_.buch.buchnamen();
-    data.buchnummern = state_.buch.buchnummern();
-    return data;
+    return session_.snapshot(book::toStoredText(ui_.notiz0->text()));
 }
 
-void Telgeb::logCall()
+void Telgeb::follow(call::SavePolicy::Step step, const std::function<bool()> &mayAsk)
 {
-    store::CallRecord row;
-    row.beginn = state_.beginn;
-    row.ende = clock_.now();
-    row.dauerS = state_.meter.secondsCounted();
-    row.zone = state_.zone;
-    if (state_.zone == 5) {
-        const countries::Land &land = state_.laender.row(state_.land);
-        row.land = land.name;
-        row.vorwahl = land.vorwahl;
-    } else {
-        row.name = state_.calledName;
-        row.nummer = state_.calledNumber;
-    }
-    row.einheiten = qRound(state_.kosten / state_.preis);
-    row.sekundenJeEinheit = state_.sek;
-    row.kostenDm = state_.kosten;
-    archive_.logCall(row);
-    monthChart_->refresh();
-    if (overview_)
-        overview_->addCall(row);
-}
-
-void Telgeb::notebookEdited()
-{
-    // Each change restarts the pause, but steady typing is kept no later than the longest wait.
-    const qint64 now = clock_.elapsedMs();
-    if (!firstUnsavedEditMs_)
-        firstUnsavedEditMs_ = now;
-    const qint64 left = notebookLongestWaitMs - (now - *firstUnsavedEditMs_);
-    if (left <= 0) {
-        autosave();
+    using Action = call::SavePolicy::Step::Action;
+    switch (step.action) {
+    case Action::nothing:
+        return;
+    case Action::wait:
+        notebookPause_->start(int(step.waitMs));
+        return;
+    case Action::keep:
+        notebookPause_->stop();
+        archive_.keep(dataToStore());
+        return;
+    case Action::saveAndWait:
+        saveAll(mayAsk);
         return;
     }
-    notebookPause_->start(int(std::min<qint64>(notebookPauseMs, left)));
 }
 
 void Telgeb::autosave()
 {
-    if (ended_)
-        return;
-    notebookPause_->stop();
-    firstUnsavedEditMs_.reset();
-    lastAutosaveMs_ = clock_.elapsedMs();
-    archive_.keep(dataToStore());
+    follow(savePolicy_.occasion(call::SavePolicy::Occasion::asked, clock_.elapsedMs()));
 }
 
 void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
@@ -550,7 +487,6 @@ void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
 void Telgeb::saveAll(const std::function<bool()> &mayAsk)
 {
     notebookPause_->stop();
-    firstUnsavedEditMs_.reset();
     const store::StoredData data = dataToStore();
     for (auto failures = archive_.save(data); !failures.isEmpty(); failures = archive_.save(data)) {
         if (!mayAsk() || dialogs_.saveFailed(this, store::failureReport(failures)) ==
@@ -561,21 +497,21 @@ void Telgeb::saveAll(const std::function<bool()> &mayAsk)
 
 void Telgeb::commitData(const std::function<bool()> &mayAsk)
 {
-    if (ended_)
-        return;
-    saveAll(mayAsk);
-    lastAutosaveMs_ = clock_.elapsedMs();
+    follow(savePolicy_.occasion(call::SavePolicy::Occasion::sessionEnd, clock_.elapsedMs()),
+           mayAsk);
 }
 
 void Telgeb::beenden()
 {
-    if (ended_)
+    if (savePolicy_.ended())
         return;
-    ended_ = true;
-    // A running call is ended first, so its cost is logged like every other call's.
-    if (state_.gespraech == 1)
+    const call::SavePolicy::Step last =
+        savePolicy_.occasion(call::SavePolicy::Occasion::programEnd, clock_.elapsedMs());
+    // A running call is ended first, so its cost is logged like every other call's; the last
+    // save holds it.
+    if (session_.gespraech())
         endCall();
-    saveAll([] { return true; });
+    follow(last);
     ui_.zeit1->stop();
     ui_.zeit2->stop();
     if (info_)
@@ -588,17 +524,18 @@ QString Telgeb::callDescription() const
 {
     const QLocale locale;
     QStringList parts;
-    if (state_.gespraech == 1)
+    if (session_.gespraech())
         parts << QStringLiteral("Gespräch läuft seit ") +
-                     format::timeDisplay(state_.beginn.time(), locale) + QStringLiteral(" Uhr")
-              << format::amountText(state_.kosten, locale)
-              << tariff::countdownText(state_.sek, state_.meter.zaehler());
-    else if (state_.beginn.isValid())
-        parts << QStringLiteral("Letztes Gespräch ") + format::amountText(state_.kosten, locale);
+                     format::timeDisplay(session_.beginn().time(), locale) + QStringLiteral(" Uhr")
+              << format::amountText(session_.kosten(), locale)
+              << tariff::countdownText(session_.sek(), session_.meter().zaehler());
+    else if (session_.beginn().isValid())
+        parts << QStringLiteral("Letztes Gespräch ") +
+                     format::amountText(session_.kosten(), locale);
     if (!ui_.n2->text().isEmpty())
         parts << shownNumberDescription();
     parts << QStringLiteral("Gebühren seit ") + ui_.mona->text() + QStringLiteral(": ") +
-                 format::amountText(state_.monatgeb, locale);
+                 format::amountText(session_.monatgeb(), locale);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -606,8 +543,8 @@ QString Telgeb::shownNumberDescription() const
 {
     // A country's prefix is no number to call: it is told as the prefix of its country.
     const QString shown = ui_.n2->text();
-    const countries::Land &land = state_.laender.row(state_.land);
-    if (state_.land > 0 && land.vorwahl == shown)
+    const countries::Land &land = session_.laender().row(session_.land());
+    if (session_.land() > 0 && land.vorwahl == shown)
         return QStringLiteral("Vorwahl ") + shown + QStringLiteral(", ") + land.name;
     return QStringLiteral("Nummer ") + shown;
 }
@@ -656,10 +593,16 @@ void Telgeb::openOverview()
         overview_ = new overview::CallOverview(
             archive_.calls(), archive_.months(),
             [this] {
-                return overview::RunningMonth{clock_.now().date(), state_.monatgeb};
+                return overview::RunningMonth{clock_.now().date(), session_.monatgeb()};
             },
             this);
         connect(this, &Telgeb::finished, overview_, &QWidget::close);
+        // The window counts the month's calls itself and shows the new month's total beside it.
+        connect(&session_, &call::Session::callEnded, overview_, &overview::CallOverview::addCall);
+        connect(&session_, &call::Session::monthClosed, overview_,
+                [overview = overview_.data()](const store::ClosedMonth &closed) {
+                    overview->addMonth({closed.year, closed.month, closed.monatgeb, 0});
+                });
     }
     overview_->show();
     overview_->raise();

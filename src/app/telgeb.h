@@ -2,6 +2,8 @@
 
 #include "app/telgebui.h"
 #include "book/phonebook.h"
+#include "call/savepolicy.h"
+#include "call/session.h"
 #include "countries/countrytable.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
@@ -31,37 +33,12 @@ namespace overview {
 class CallOverview;
 }
 
-namespace book {
-class PhoneBookModel;
-}
-
 namespace planner {
 class Planner;
 }
 
-// The fields the handlers of the main window share.
-struct TelgebState
-{
-    double preis = 0.0;
-    int zone = 1;
-    int land = 0; // the row of the chosen country, 0 for none
-    int sek = 0;
-    int gespraech = 0;
-    QDateTime beginn;
-    double kosten = 0.0;
-    tariff::Meter meter; // counts zaehler
-    double monatgeb = 0.0;
-    QString monat;
-    QString notiztext;
-    book::PhoneBook buch;
-    countries::CountryTable laender;
-    std::optional<QString> lookedUpName; // the entry whose number the last look-up put into n2
-    QString calledName;                  // the entry n2 showed when the call began, else empty
-    QString calledNumber;
-};
-
-// The main window: its state and the handlers of its events. The controls and their layout are
-// TelgebUi; what computes lives in the domain code.
+// The main window: the handlers of its events around the session, which holds the work. The
+// controls and their layout are TelgebUi; what computes lives in the domain code.
 class Telgeb : public QWidget
 {
     Q_OBJECT
@@ -72,14 +49,7 @@ public:
     ~Telgeb() override;
 
     const TelgebUi &ui() const { return ui_; }
-    const TelgebState &state() const { return state_; }
-
-    // The pause after the last change of the notebook before it is saved, the longest time a
-    // change of it waits while typing goes on, and the longest time between two saves during a
-    // call.
-    static constexpr int notebookPauseMs = 3000;
-    static constexpr qint64 notebookLongestWaitMs = 30'000;
-    static constexpr qint64 callSaveIntervalMs = 60'000;
+    const call::Session &session() const { return session_; }
 
     // Sets the outer size and centres the window on its screen.
     void placeOnScreen();
@@ -100,7 +70,8 @@ public slots:
     void removeEntry();
     void clockTick();
     void meterTick();
-    // Writes what changed, in the background, as "Beenden" would write it now.
+    // Hands what is to be kept to the archive, which writes it in the background as "Beenden"
+    // would write it now; nothing after the end. The save policy asks for it at every occasion.
     void autosave();
     // The window "Gesprächsübersicht", opened or brought forward.
     void openOverview();
@@ -131,25 +102,23 @@ private:
     QString callDescription() const;
     QString shownNumberDescription() const;
     void endCall();
+    // Does what the save policy said.
+    void follow(
+        call::SavePolicy::Step step, const std::function<bool()> &mayAsk = [] { return true; });
     void saveAll(const std::function<bool()> &mayAsk);
-    void notebookEdited();
     void autosaveDone(const QList<store::SaveFailure> &failures);
-    void logCall();
-    store::StoredData dataToStore();
+    store::StoredData dataToStore() const;
 
     const Clock &clock_;
     Dialogs &dialogs_;
     store::Archive archive_;
     store::FailureNotice saveTrouble_;
     widgets::MonthChartHover *monthChart_ = nullptr;
-    QTimer *notebookPause_ = nullptr; // after the last change of the notebook
-    qint64 lastAutosaveMs_ = 0;
-    std::optional<qint64> firstUnsavedEditMs_; // of the notebook
+    call::Session session_;
+    call::SavePolicy savePolicy_;
+    QTimer *notebookPause_ = nullptr; // after the last change of the notebook; asks savePolicy_
     TelgebUi ui_;
-    TelgebState state_;
-    book::PhoneBookModel *buch_ = nullptr; // state_.buch as the rows of Liste1
     QPointer<info::InfoWindow> info_;
-    bool ended_ = false;
 
     void connectOverview();
     QPointer<overview::CallOverview> overview_;

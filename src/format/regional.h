@@ -21,8 +21,9 @@ struct Separators
 QString twoDigits(int value);
 
 // An amount in DM in the fixed form "0.00": at least one digit before the decimal separator,
-// exactly two after, rounded, no digit grouping ("0,36" with a decimal comma).
-QString amountNumber(double dm, const QString &decimalSeparator);
+// exactly two after, rounded, no digit grouping ("0,36" with the decimal comma of the overview,
+// the statement and the spreadsheet files).
+QString amountNumber(double dm, const QString &decimalSeparator = QStringLiteral(","));
 
 // An amount as the user sees it: amountNumber with the locale's decimal separator, then " DM"
 // ("0,36 DM").

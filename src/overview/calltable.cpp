@@ -10,33 +10,6 @@
 
 namespace overview {
 
-const QLocale &german()
-{
-    static const QLocale locale(QLocale::German, QLocale::Germany);
-    return locale;
-}
-
-QString dateText(const QDateTime &moment)
-{
-    return moment.date().toString(u"dd.MM.yyyy");
-}
-
-QString timeText(const QDateTime &moment)
-{
-    return moment.time().toString(u"HH:mm");
-}
-
-QString durationText(qint64 seconds)
-{
-    seconds = std::max<qint64>(0, seconds);
-    return QString::number(seconds / 60) + u':' + format::twoDigits(int(seconds % 60));
-}
-
-QString amountNumber(double dm)
-{
-    return format::amountText(dm, german()).chopped(3);
-}
-
 QString rowSentence(const store::CallRecord &call)
 {
     QStringList parts{dateText(call.beginn),

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "account/callsummary.h"
+#include "format/german.h"
+#include "format/regional.h"
 #include "store/calllist.h"
 
 #include <QAbstractTableModel>
@@ -9,14 +11,13 @@
 
 namespace overview {
 
-// The German forms the overview and the statement show.
-const QLocale &german();
-
-// "23.12.2026", "14:07", "3:05" (minutes:seconds), "0,36" (the amount without its unit).
-QString dateText(const QDateTime &moment);
-QString timeText(const QDateTime &moment);
-QString durationText(qint64 seconds);
-QString amountNumber(double dm);
+// The German forms the overview and the statement show: "23.12.2026", "14:07", "3:05"
+// (minutes:seconds), "0,36" (the amount without its unit).
+using format::amountNumber;
+using format::dateText;
+using format::durationText;
+using format::german;
+using format::timeText;
 
 // One call as one sentence for screen readers: "23.12.2026, 14:07 bis 14:10, Fern, Müller,
 // 3 Einheiten, 0,36 DM".

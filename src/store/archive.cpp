@@ -188,16 +188,19 @@ void Archive::readAtStart()
 QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
                                      const QList<Append> &appends)
 {
+    QList<std::variant<CallRecord, MonthTotal>> told;
     for (const Append &append : appends) {
         if (const auto *row = std::get_if<CallRecord>(&append)) {
             ++callsPerMonth_[monthOf(row->beginn)];
             unwrittenRows_.append(*row);
+            told.append(*row);
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
             unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
                                      calls == callsPerMonth_.end() ? 0 : calls->second,
                                      closed.stored});
+            told.append(unwrittenMonths_.last());
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.
@@ -214,6 +217,21 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     // The files that failed are tried again at every occasion, with the newest data.
     if (latest_ && (snapshot || !dataFailures_.isEmpty()))
         dataFailures_ = files_.save(*latest_, fileSystem_);
+
+    // Told once written or kept for the next try, on the archive's own thread.
+    if (!told.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, told] {
+                for (const auto &item : told) {
+                    if (const auto *row = std::get_if<CallRecord>(&item))
+                        emit callLogged(*row);
+                    else
+                        emit monthClosed(std::get<MonthTotal>(item));
+                }
+            },
+            Qt::QueuedConnection);
+    }
 
     QList<SaveFailure> failures = dataFailures_;
     for (const auto &failure : {callsFailure, monthsFailure}) {

@@ -85,6 +85,10 @@ signals:
     // After each write in the background (not the exit's): every file not saved as asked, empty
     // when all are.
     void failuresChanged(const QList<store::SaveFailure> &failures);
+    // A call's row and a closed month (with its number of calls) once the archive's thread has
+    // written them or kept them for the next try; on the archive's own thread, in their order.
+    void callLogged(const store::CallRecord &row);
+    void monthClosed(const store::MonthTotal &month);
 
 private:
     using Append = std::variant<CallRecord, ClosedMonth>;

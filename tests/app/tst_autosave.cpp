@@ -238,11 +238,11 @@ void AutosaveTest::theSessionsEndSavesAndTheCallGoesOn()
     // The logout was cancelled: the program runs on and the call is still metered.
     QVERIFY(finished.isEmpty());
     QVERIFY(w->isVisible());
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     QVERIFY(w->ui().zeit2->isActive());
     w.clock.advance(12'000);
     w->meterTick();
-    QCOMPARE(w->state().kosten, 0.36);
+    QCOMPARE(w->session().kosten(), 0.36);
 }
 
 void AutosaveTest::theSessionsEndAsksOnlyWhenAllowed_data()
@@ -374,7 +374,7 @@ void AutosaveTest::whatYouSeeIsWhatIsStored()
     // Read back as it was shown.
     w.open();
     QVERIFY(w->ui().notiz0->text().contains(u"8\u00A0Uhr ?ód?"_s));
-    QCOMPARE(w->state().buch.lookup(u"?ód?"_s), std::optional<QString>(u"0048 ? 42"_s));
+    QCOMPARE(w->session().buch().lookup(u"?ód?"_s), std::optional<QString>(u"0048 ? 42"_s));
 }
 
 QTEST_MAIN(AutosaveTest)

@@ -76,7 +76,7 @@ void BookWindowTest::listIsSortedEntriesKeepTheirOrder()
     storeEntry(w, QStringLiteral("anton"), QStringLiteral("4"));
     QCOMPARE(rows(*w), QStringList({QStringLiteral("Anna"), QStringLiteral("anton"),
                                     QStringLiteral("Ärger"), QStringLiteral("Zoe")}));
-    QCOMPARE(w->ui().liste1->model()->rowCount(), w->state().buch.buchletzt() + 1);
+    QCOMPARE(w->ui().liste1->model()->rowCount(), w->session().buch().buchletzt() + 1);
     w->beenden();
     QFile names(QDir(w.path()).filePath(store::DataFiles::telbucha));
     QVERIFY(names.open(QIODevice::ReadOnly));
@@ -115,7 +115,7 @@ void BookWindowTest::emptyFieldsAndRepeatedStore()
     press(w->ui().thinzu);
     QCOMPARE(rows(*w), QStringList({QString(), QStringLiteral("Otto"), QStringLiteral("Otto"),
                                     QStringLiteral("Otto")}));
-    QCOMPARE(w->state().buch.buchletzt(), 3);
+    QCOMPARE(w->session().buch().buchletzt(), 3);
 }
 
 void BookWindowTest::removeTheOnlyEntryAndRestart()
@@ -125,10 +125,10 @@ void BookWindowTest::removeTheOnlyEntryAndRestart()
     clickRow(*w.w, 0);
     press(w->ui().bild6);
     QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
-    QCOMPARE(w->state().buch.buchletzt(), -1);
+    QCOMPARE(w->session().buch().buchletzt(), -1);
     w.restart();
     QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
-    QCOMPARE(w->state().buch.buchletzt(), -1);
+    QCOMPARE(w->session().buch().buchletzt(), -1);
 }
 
 void BookWindowTest::removeInTheMiddleAndRestart()
@@ -160,7 +160,7 @@ void BookWindowTest::removeWithoutSelectionDoesNothing()
     press(w->ui().bild1);
     press(w->ui().tweg);
     QCOMPARE(w->ui().liste1->model()->rowCount(), 1);
-    QCOMPARE(w->state().buch.buchletzt(), 0);
+    QCOMPARE(w->session().buch().buchletzt(), 0);
 }
 
 void BookWindowTest::entryPanelStaysOpenUnderOtherViews()
@@ -190,7 +190,7 @@ void BookWindowTest::the502ndEntryIsRefused()
     QCOMPARE(w->ui().liste1->model()->rowCount(), 501);
     storeEntry(w, QStringLiteral("Zuviel"), QStringLiteral("9"));
     QCOMPARE(w->ui().liste1->model()->rowCount(), 501);
-    QCOMPARE(w->state().buch.buchletzt(), 500);
+    QCOMPARE(w->session().buch().buchletzt(), 500);
     QCOMPARE(w.dialogs.informed.size(), 1);
     QVERIFY(w.dialogs.informed.first().contains(QStringLiteral("501")));
     QVERIFY(!w->ui().bild3->isHidden());
@@ -217,7 +217,7 @@ void BookWindowTest::notizenFromTheCountryListKeepsPrefixAndUnit()
     w->countryChosen(0);
     press(*w.w, 7);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("0020"));
-    QCOMPARE(w->state().sek, 6);
+    QCOMPARE(w->session().sek(), 6);
     QCOMPARE(seenView(*w), QStringLiteral("notebook"));
 }
 
@@ -228,10 +228,10 @@ void BookWindowTest::notizenDuringACallChangesNoMetering()
     w.clock.advance(1000);
     w->meterTick();
     press(*w.w, 7);
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     QVERIFY(w->ui().zeit2->isActive());
-    QCOMPARE(w->state().meter.zaehler(), 1);
-    QCOMPARE(w->state().kosten, 0.12);
+    QCOMPARE(w->session().meter().zaehler(), 1);
+    QCOMPARE(w->session().kosten(), 0.12);
     QVERIFY(!w->ui().rahm->isHidden());
 }
 

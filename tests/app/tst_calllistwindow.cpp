@@ -30,7 +30,7 @@ QString lastEndLineAmount(const Window &w)
 }
 
 // A call of the given length, metered a second at a time.
-void call(Window &w, int seconds)
+void makeCall(Window &w, int seconds)
 {
     press(*w.w, 8);
     for (int s = 0; s < seconds; ++s) {
@@ -113,7 +113,7 @@ void CallListWindowTest::aRowForEveryCall()
         w->ui().ausl->setCurrentRow(country + 1);
     }
     w->clockTick();
-    call(w, 95);
+    makeCall(w, 95);
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
@@ -146,8 +146,8 @@ void CallListWindowTest::anUnwritableCallListLosesNoCharge()
     QVERIFY(QDir(dir.path()).mkdir(store::CallList::fileName));
     Window w(dir.path());
     w->clockTick();
-    call(w, 95);
-    QCOMPARE(w->state().monatgeb, 0.24);
+    makeCall(w, 95);
+    QCOMPARE(w->session().monatgeb(), 0.24);
     QCOMPARE(lastEndLineAmount(w), u"0,24"_s);
     QVERIFY(w->ui().notiz0->text().contains(u"Start: 06.3.96  10:00"_s));
     // Nothing interrupts the user during the call or right after it.
@@ -185,14 +185,14 @@ void CallListWindowTest::aClosedMonthIsAppended()
         Window w(dir.path());
         w.clock.wall = first;
         w->clockTick();
-        call(w, 95);
-        call(w, 5);
+        makeCall(w, 95);
+        makeCall(w, 5);
         w->beenden();
     }
     Window w(dir.path());
     w.clock.wall = later;
     w->clockTick();
-    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->session().monatgeb(), 0.0);
     const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0), (QStringList{u"Monat"_s, u"Gebuehren_DM"_s, u"Anrufe"_s}));
@@ -214,11 +214,11 @@ void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
         for (const QTime time : {QTime(9, 30), QTime(20, 15)}) {
             w.clock.wall = QDateTime(QDate(1996, 3, 28).addDays(day), time);
             w->clockTick();
-            const double before = w->state().monatgeb;
-            call(w, 60 + 7 * day);
+            const double before = w->session().monatgeb();
+            makeCall(w, 60 + 7 * day);
             ++calls;
             if (w.clock.wall.date().month() == 3) {
-                march += w->state().monatgeb - before;
+                march += w->session().monatgeb() - before;
                 ++marchCalls;
             }
         }
@@ -260,8 +260,9 @@ void CallListWindowTest::whoWasCalled_data()
         << u"look up Müller, Ausland, Belgien"_s
         << QStringList{u"Belgien"_s, u"0032"_s, QString(), QString()};
     QTest::newRow("n2 empty") << u"nothing"_s << nobody;
-    QTest::newRow("a number typed by hand that is in no entry")
-        << u"look up Anna, type 0999 / 1"_s << nobody;
+    // The name now gives another number than the one shown.
+    QTest::newRow("the looked-up name stored again with another number")
+        << u"look up Anna, store Anna 0999 / 1"_s << nobody;
     QTest::newRow("the entry removed after the look-up")
         << u"look up Anna, remove Anna"_s << nobody;
     QTest::newRow("a country's prefix left in n2, then City")
@@ -281,8 +282,8 @@ void CallListWindowTest::whoWasCalled()
     for (const QString &step : before.split(u", "_s)) {
         if (step.startsWith(u"look up "_s)) {
             clickEntry(w, step.mid(8));
-        } else if (step.startsWith(u"type "_s)) {
-            w->ui().n2->setText(step.mid(5));
+        } else if (step.startsWith(u"store Anna "_s)) {
+            storeEntry(w, u"Anna"_s, step.mid(11));
         } else if (step.startsWith(u"remove "_s)) {
             press(*w.w, 6);
             selectRow(*w->ui().liste1, int(rowTexts(*w->ui().liste1).indexOf(step.mid(7))));
@@ -296,7 +297,7 @@ void CallListWindowTest::whoWasCalled()
         }
     }
     w->clockTick();
-    call(w, 95);
+    makeCall(w, 95);
     w->beenden(); // once the archive's thread has written the row
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
@@ -323,7 +324,7 @@ void CallListWindowTest::anOldCallListGetsTheNewColumnsInItsNewRows()
     w->clockTick();
     storeEntry(w, u"Anna"_s, u"0301 / 12 34"_s);
     clickEntry(w, u"Anna"_s);
-    call(w, 95);
+    makeCall(w, 95);
     w->beenden(); // once the archive's thread has written the row
 
     QVERIFY(dir.bytes(store::CallList::fileName).startsWith(old));
@@ -364,7 +365,7 @@ void CallListWindowTest::unitsOfLongerCalls()
     w->clockTick();
     press(*w.w, 4);
     w->clockTick();
-    call(w, seconds);
+    makeCall(w, seconds);
     w->beenden(); // once the archive's thread has written the row
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
@@ -393,8 +394,8 @@ void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText()
     Window w(dir.path());
     w->clockTick();
 
-    QCOMPARE(w->state().monatgeb, 0.0);
-    QCOMPARE(w->state().monat, u"3"_s);
+    QCOMPARE(w->session().monatgeb(), 0.0);
+    QCOMPARE(w->session().monat(), u"3"_s);
     const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1), (QStringList{monat, u"2,40"_s, QString()}));

@@ -41,10 +41,10 @@ static QString lastLines(const Telgeb &w, int count)
 void CallWindowTest::callWithinOneSecondCostsOneUnit()
 {
     Window w;
-    const double before = w->state().monatgeb;
+    const double before = w->session().monatgeb();
     press(*w.w, 8);
     QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Auflegen"));
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     QVERIFY(w->ui().zeit2->isActive());
     QVERIFY(!w->ui().rahm->isHidden());
     w.clock.advance(400);
@@ -53,12 +53,12 @@ void CallWindowTest::callWithinOneSecondCostsOneUnit()
     w.clock.advance(400);
     press(*w.w, 8);
     QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
-    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->session().gespraech());
     QVERIFY(!w->ui().zeit2->isActive());
     QVERIFY(w->ui().rahm->isHidden());
-    QCOMPARE(w->state().meter.zaehler(), 0);
-    QCOMPARE(w->state().kosten, 0.12);
-    QCOMPARE(w->state().monatgeb, before + 0.12);
+    QCOMPARE(w->session().meter().zaehler(), 0);
+    QCOMPARE(w->session().kosten(), 0.12);
+    QCOMPARE(w->session().monatgeb(), before + 0.12);
     QVERIFY(lastLines(*w, 3).startsWith(QStringLiteral("Ende: 10:00      0,12 DM")));
 }
 
@@ -142,8 +142,8 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
     Window w;
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0)); // City weekday: 90 s
     w->clockTick();
-    QCOMPARE(w->state().sek, 90);
-    const double month = w->state().monatgeb;
+    QCOMPARE(w->session().sek(), 90);
+    const double month = w->session().monatgeb();
     press(*w.w, 8);
 
     // Twenty ticks within the first second count nothing, but rewrite the amounts.
@@ -151,12 +151,12 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
         w.clock.advance(50);
         w->meterTick();
     }
-    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->session().meter().zaehler(), 0);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,12 DM"));
 
     w.clock.advance(50);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 1);
+    QCOMPARE(w->session().meter().zaehler(), 1);
     QCOMPARE(w->ui().aseku->text(), QStringLiteral("noch: 89 Sekunden"));
     QCOMPARE(w->ui().balken->width(), ui::tw(1920.0 / 90));
     QCOMPARE(w->ui().balken->height(), ui::tw(495));
@@ -166,12 +166,12 @@ void CallWindowTest::meteringShowsCountdownBarAndAmounts()
         w->meterTick();
         QVERIFY(!w->ui().aseku->text().contains(QStringLiteral("noch: 0 ")));
     }
-    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->session().meter().zaehler(), 0);
     QCOMPARE(w->ui().aseku->text(), QStringLiteral("noch: 90 Sekunden"));
     QCOMPARE(w->ui().balken->width(), 0);
-    QCOMPARE(w->state().kosten, 0.24);
+    QCOMPARE(w->session().kosten(), 0.24);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,24 DM"));
-    QCOMPARE(w->state().monatgeb, month + 0.12 + 0.12);
+    QCOMPARE(w->session().monatgeb(), month + 0.12 + 0.12);
     QCOMPARE(w->ui().n4->text(), format::amountText(month + 0.24, german()));
 }
 
@@ -180,27 +180,27 @@ void CallWindowTest::secondCallStartsAfresh()
     Window w;
     press(*w.w, 4); // Fern, 10:00 weekday: 12 s
     w->clockTick();
-    QCOMPARE(w->state().sek, 12);
+    QCOMPARE(w->session().sek(), 12);
     press(*w.w, 8);
     for (int s = 0; s < 30; ++s) {
         w.clock.advance(1000);
         w->meterTick();
     }
-    QCOMPARE(w->state().kosten, 0.12 * 3);
+    QCOMPARE(w->session().kosten(), 0.12 * 3);
     w.clock.advance(700);
     press(*w.w, 8);
-    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->session().meter().zaehler(), 0);
 
     // The next call's first tick in the same second as its start counts nothing.
     w.clock.advance(5000);
     press(*w.w, 8);
-    QCOMPARE(w->state().kosten, 0.12);
+    QCOMPARE(w->session().kosten(), 0.12);
     w.clock.advance(100);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->session().meter().zaehler(), 0);
     w.clock.advance(900);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 1);
+    QCOMPARE(w->session().meter().zaehler(), 1);
     QCOMPARE(w->ui().balken->width(), ui::tw(160));
 }
 
@@ -212,11 +212,11 @@ void CallWindowTest::stalledTicksLoseNoSecond()
     press(*w.w, 8);
     w.clock.advance(3000);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 3);
+    QCOMPARE(w->session().meter().zaehler(), 3);
     w.clock.advance(61'000);
     w->meterTick();
     // 64 seconds: five further units, four seconds into the sixth.
-    QCOMPARE(w->state().meter.zaehler(), 4);
+    QCOMPARE(w->session().meter().zaehler(), 4);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,72 DM"));
 }
 
@@ -231,7 +231,7 @@ void CallWindowTest::suspendIsCharged()
     w.clock.advance(120'000);
     w->clockTick();
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 0);
+    QCOMPARE(w->session().meter().zaehler(), 0);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("1,32 DM"));
 }
 
@@ -260,12 +260,12 @@ void CallWindowTest::wallClockChangeChangesNothing()
     w.clock.wall = w.clock.wall.addSecs(-3600);
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 6);
+    QCOMPARE(w->session().meter().zaehler(), 6);
     w.clock.wall = w.clock.wall.addSecs(7200);
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 7);
-    QCOMPARE(w->state().kosten, 0.12);
+    QCOMPARE(w->session().meter().zaehler(), 7);
+    QCOMPARE(w->session().kosten(), 0.12);
 }
 
 void CallWindowTest::periodBoundDuringACall()
@@ -274,23 +274,23 @@ void CallWindowTest::periodBoundDuringACall()
     press(*w.w, 2); // Region 50, weekday afternoon: 30 s; from 18:00 45 s
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(17, 59, 40));
     w->clockTick();
-    QCOMPARE(w->state().sek, 30);
+    QCOMPARE(w->session().sek(), 30);
     press(*w.w, 8);
     for (int s = 0; s < 25; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
-    QCOMPARE(w->state().sek, 45);
+    QCOMPARE(w->session().sek(), 45);
     // The unit in progress runs on to the new length.
-    QCOMPARE(w->state().meter.zaehler(), 25);
-    QCOMPARE(w->state().kosten, 0.12);
+    QCOMPARE(w->session().meter().zaehler(), 25);
+    QCOMPARE(w->session().kosten(), 0.12);
     for (int s = 0; s < 20; ++s) {
         w.clock.advance(1000);
         w->meterTick();
     }
-    QCOMPARE(w->state().meter.zaehler(), 0);
-    QCOMPARE(w->state().kosten, 0.24);
+    QCOMPARE(w->session().meter().zaehler(), 0);
+    QCOMPARE(w->session().kosten(), 0.24);
 }
 
 QTEST_MAIN(CallWindowTest)

@@ -47,12 +47,12 @@ void CountryWindowTest::auslandKeepsUnitAndPrefixUntilACountryIsClicked()
     Window w;
     press(*w.w, 2);
     w->clockTick();
-    QCOMPARE(w->state().sek, 26);
+    QCOMPARE(w->session().sek(), 26);
     w->ui().n2->setText(QStringLiteral("0711 1234"));
     press(*w.w, 5);
     w->clockTick();
-    QCOMPARE(w->state().zone, 5);
-    QCOMPARE(w->state().sek, 26);
+    QCOMPARE(w->session().zone(), 5);
+    QCOMPARE(w->session().sek(), 26);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("0711 1234"));
     QCOMPARE(ui::twipsHeight(w->ui().liste1), 3345);
 }
@@ -63,13 +63,13 @@ void CountryWindowTest::clickingARowSetsPrefixAndUnit()
     press(*w.w, 5);
     clickCountry(*w.w, 215); // Vereinigte Staaten
     QCOMPARE(w->ui().n2->text(), QStringLiteral("001"));
-    QCOMPARE(w->state().sek, 5);
+    QCOMPARE(w->session().sek(), 5);
     clickCountry(*w.w, 52); // Frankreich, Wednesday 10:00
     QCOMPARE(w->ui().n2->text(), QStringLiteral("0033"));
-    QCOMPARE(w->state().sek, 7);
+    QCOMPARE(w->session().sek(), 7);
     clickCountry(*w.w, 225);
     QCOMPARE(w->ui().n2->text(), QString());
-    QCOMPARE(w->state().sek, 2);
+    QCOMPARE(w->session().sek(), 2);
 }
 
 void CountryWindowTest::clockTickLeavesTheCountrysUnit()
@@ -78,12 +78,12 @@ void CountryWindowTest::clockTickLeavesTheCountrysUnit()
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(17, 59, 59));
     press(*w.w, 5);
     clickCountry(*w.w, 52);
-    QCOMPARE(w->state().sek, 7);
+    QCOMPARE(w->session().sek(), 7);
     w.clock.advance(2000); // past 18:00, the cheap period: only a new click sees it
     w->clockTick();
-    QCOMPARE(w->state().sek, 7);
+    QCOMPARE(w->session().sek(), 7);
     clickCountry(*w.w, 52);
-    QCOMPARE(w->state().sek, 9);
+    QCOMPARE(w->session().sek(), 9);
 }
 
 void CountryWindowTest::countryClickedInADomesticZone()
@@ -93,9 +93,9 @@ void CountryWindowTest::countryClickedInADomesticZone()
     press(*w.w, 1);
     clickCountry(*w.w, 0);
     QCOMPARE(w->ui().n2->text(), QStringLiteral("0020"));
-    QCOMPARE(w->state().sek, 6);
+    QCOMPARE(w->session().sek(), 6);
     w->clockTick();
-    QCOMPARE(w->state().sek, 90);
+    QCOMPARE(w->session().sek(), 90);
 }
 
 void CountryWindowTest::callAbroadIsChargedByTheCountrysUnit()
@@ -103,22 +103,22 @@ void CountryWindowTest::callAbroadIsChargedByTheCountrysUnit()
     Window w;
     press(*w.w, 5);
     clickCountry(*w.w, 83); // Japan: 3 s
-    QCOMPARE(w->state().sek, 3);
+    QCOMPARE(w->session().sek(), 3);
     press(*w.w, 8);
     for (int s = 0; s < 10; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
-    QCOMPARE(w->state().kosten, 0.12 * 4);
+    QCOMPARE(w->session().kosten(), 0.12 * 4);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,48 DM"));
     // "Ausland" during the call, then another country: the next tick uses its unit.
     press(*w.w, 5);
     clickCountry(*w.w, 36); // China: 2 s
     w.clock.advance(1000);
     w->meterTick();
-    QCOMPARE(w->state().meter.zaehler(), 0);
-    QCOMPARE(w->state().kosten, 0.12 * 5);
+    QCOMPARE(w->session().meter().zaehler(), 0);
+    QCOMPARE(w->session().kosten(), 0.12 * 5);
 }
 
 QTEST_MAIN(CountryWindowTest)

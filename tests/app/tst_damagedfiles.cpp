@@ -56,7 +56,7 @@ void DamagedFilesTest::damagedCountKeepsThePhoneBook()
 
     Window w(dir.path());
     QCOMPARE(w->ui().liste1->model()->rowCount(), 2);
-    QCOMPARE(w->state().buch.lookup(u"Anna"_s), std::optional<QString>(u"0301"_s));
+    QCOMPARE(w->session().buch().lookup(u"Anna"_s), std::optional<QString>(u"0301"_s));
     w->beenden();
     QCOMPARE(dir.bytes(store::DataFiles::telbucha), names);
     QCOMPARE(dir.bytes(store::DataFiles::telbuchb), numbers);

@@ -71,7 +71,7 @@ void InfoWindowUseTest::callGoesOnBehindTheInfoWindow()
     w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(10, 0, 50));
     press(*w.w, 4); // Fern, weekday morning: 12 s
     fire(w->ui().zeit1);
-    QCOMPARE(w->state().sek, 12);
+    QCOMPARE(w->session().sek(), 12);
     press(*w.w, 8);
     press(*w.w, 9);
     info::InfoWindow *info = infoWindowOf(*w);
@@ -92,7 +92,7 @@ void InfoWindowUseTest::callGoesOnBehindTheInfoWindow()
     info->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!infoWindowOf(*w));
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     for (int s = 0; s < 12; ++s)
         secondPasses(w);
     QCOMPARE(w->ui().n3->text(), u"0,36 DM"_s);

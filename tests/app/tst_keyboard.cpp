@@ -186,8 +186,8 @@ void KeyboardTest::keysPressAButton()
 
     QCOMPARE(lamps(*keyed), lamps(*clicked));
     QCOMPARE(seenView(*keyed), seenView(*clicked));
-    QCOMPARE(keyed->state().zone, clicked->state().zone);
-    QCOMPARE(keyed->state().gespraech, clicked->state().gespraech);
+    QCOMPARE(keyed->session().zone(), clicked->session().zone());
+    QCOMPARE(keyed->session().gespraech(), clicked->session().gespraech());
     QCOMPARE(keyed->ui().button(8)->caption(), clicked->ui().button(8)->caption());
 }
 
@@ -202,9 +202,9 @@ void KeyboardTest::enterInTheCountryList()
         QTest::keyClick(w->ui().ausl, Qt::Key_Down);
     QCOMPARE(w->ui().n2->text(), QString()); // the highlight alone picks nothing
     QTest::keyClick(w->ui().ausl, Qt::Key_Return);
-    const countries::Land &land = w->state().laender.row(4);
+    const countries::Land &land = w->session().laender().row(4);
     QCOMPARE(w->ui().n2->text(), land.vorwahl);
-    QCOMPARE(w->state().sek, countries::selectedSek(land, w.clock.now()));
+    QCOMPARE(w->session().sek(), countries::selectedSek(land, w.clock.now()));
 }
 
 void KeyboardTest::enterInThePhoneBook()
@@ -295,7 +295,7 @@ void KeyboardTest::ctrlQEndsAsBeendenDoes()
     press(*w.w, 8); // a running call is ended and logged first
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->session().gespraech());
     QVERIFY(w->ui().notiz0->text().contains(u"Ende: "_s));
 }
 
@@ -386,7 +386,7 @@ void KeyboardTest::arrowsMoveWithinTheZoneGroup()
     QCOMPARE(focusName(), to);
     // Only the focus moves; Space chooses.
     QCOMPARE(lamps(*w), lampsBefore);
-    QCOMPARE(w->state().zone, 1);
+    QCOMPARE(w->session().zone(), 1);
     QVERIFY(w->ui().button(to.mid(1).toInt())->label()->showsFocusMark());
 }
 
@@ -421,7 +421,7 @@ void KeyboardTest::keysStayOnTheFilledCountryRows()
     QCOMPARE(ausl->count(), countries::CountryTable::rowCount);
     clickRow(*ausl, 225);
     QCOMPARE(ausl->currentRow(), 225);
-    QCOMPARE(w->state().sek, 2);
+    QCOMPARE(w->session().sek(), 2);
 }
 
 void KeyboardTest::deleteRemovesTheChosenEntry()
@@ -435,7 +435,7 @@ void KeyboardTest::deleteRemovesTheChosenEntry()
     selectRow(*liste1, 1); // Berta
     QTest::keyClick(liste1, Qt::Key_Delete);
     QCOMPARE(rowTexts(*liste1), QStringList{u"Anna"_s});
-    QCOMPARE(w->state().buch.buchnamen().count(u"Berta"_s), 0);
+    QCOMPARE(w->session().buch().buchnamen().count(u"Berta"_s), 0);
     // With nothing chosen, Delete removes nothing.
     QTest::keyClick(liste1, Qt::Key_Delete);
     QCOMPARE(rowTexts(*liste1), QStringList{u"Anna"_s});

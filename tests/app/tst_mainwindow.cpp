@@ -52,9 +52,9 @@ void MainWindowTest::windowAfterStartUp()
     QVERIFY(lit(*w, 13));
     QVERIFY(unlit(*w, 10));
     QVERIFY(unlit(*w, 11));
-    QCOMPARE(w->state().zone, 1);
-    QVERIFY(w->state().sek > 0);
-    QCOMPARE(w->state().preis, 0.12);
+    QCOMPARE(w->session().zone(), 1);
+    QVERIFY(w->session().sek() > 0);
+    QCOMPARE(w->session().preis, 0.12);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,00 DM"));
     QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
     QVERIFY(w->ui().rahm->isHidden());
@@ -131,7 +131,7 @@ void MainWindowTest::modeButtons()
         press(*w.w, button);
     QCOMPARE(::lamps(*w), lamps);
     QCOMPARE(seenView(*w), view);
-    QCOMPARE(w->state().zone, zone);
+    QCOMPARE(w->session().zone(), zone);
 
     const int last = presses.last();
     if (last == 6) {
@@ -181,12 +181,12 @@ void MainWindowTest::zoneButtonsDoNothingDuringACall()
     press(*w.w, 5); // Ausland: zone 5, country list shown
     press(*w.w, 8); // call starts, notebook in front
     press(*w.w, 2 == button ? 3 : 2);
-    QCOMPARE(w->state().zone, 5);
+    QCOMPARE(w->session().zone(), 5);
     w->logoClicked();
     const QString before = lamps(*w);
 
     press(*w.w, button);
-    QCOMPARE(w->state().zone, 5);
+    QCOMPARE(w->session().zone(), 5);
     QCOMPARE(lamps(*w), before);
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
 
@@ -202,10 +202,10 @@ void MainWindowTest::clickOutsideTheLabelDoesNothing()
     Window w;
     // t2's label starts at 60 twips (4 px); a click at (1, 1) hits only the face.
     QTest::mouseClick(w->ui().button(2), Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(w->state().zone, 1);
+    QCOMPARE(w->session().zone(), 1);
     QCOMPARE(seenView(*w), QStringLiteral("welcome"));
     QTest::mouseClick(w->ui().button(8), Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->session().gespraech());
     QCOMPARE(w->ui().button(8)->caption(), QStringLiteral("Telefonieren"));
 }
 
@@ -259,7 +259,7 @@ void MainWindowTest::clockTick()
     w->clockTick();
     QCOMPARE(w->ui().n5->text(), date);
     QCOMPARE(w->ui().n5b->text(), time);
-    QCOMPARE(w->state().sek, sek);
+    QCOMPARE(w->session().sek(), sek);
 }
 
 void MainWindowTest::blinkingOnlyDuringACall()

@@ -29,7 +29,7 @@ void startCall(Window &w)
 // Units charged so far in the running call, as its cost shows them.
 int units(const Window &w)
 {
-    return qRound(w->state().kosten / preis);
+    return qRound(w->session().kosten() / preis);
 }
 
 QString amount(double dm)
@@ -87,11 +87,11 @@ void MeterWindowTest::eachUnitIsChargedAsItBegins()
 
     Window w;
     choose(w, zone, moment);
-    QCOMPARE(w->state().sek, sek);
-    const double month = w->state().monatgeb;
+    QCOMPARE(w->session().sek(), sek);
+    const double month = w->session().monatgeb();
     startCall(w);
-    QCOMPARE(w->state().kosten, preis);
-    QCOMPARE(w->state().monatgeb, month + preis);
+    QCOMPARE(w->session().kosten(), preis);
+    QCOMPARE(w->session().monatgeb(), month + preis);
 
     // The 50 ms timer through three whole units and a little of the fourth.
     QList<int> chargedAt;
@@ -105,7 +105,7 @@ void MeterWindowTest::eachUnitIsChargedAsItBegins()
             charged = units(w);
         }
         QCOMPARE(w->ui().n3->text(), amount(charged * preis));
-        QCOMPARE(w->state().monatgeb, month + charged * preis);
+        QCOMPARE(w->session().monatgeb(), month + charged * preis);
         QCOMPARE(w->ui().n4->text(), amount(month + charged * preis));
         if (counted > 0) {
             QCOMPARE(w->ui().aseku->text(), countdown(sek - counted % sek));
@@ -141,7 +141,7 @@ void MeterWindowTest::stallChargesEveryUnitItSpans()
 
     Window w;
     choose(w, 4, QDateTime(QDate(1996, 3, 6), QTime(10, 0))); // Fern: 12 s
-    const double month = w->state().monatgeb;
+    const double month = w->session().monatgeb();
     startCall(w);
     for (int s = 0; s < before; ++s) {
         w.clock.advance(1000);
@@ -153,7 +153,7 @@ void MeterWindowTest::stallChargesEveryUnitItSpans()
     w->meterTick();
     QCOMPARE(units(w), charged);
     QCOMPARE(w->ui().n3->text(), amount(charged * preis));
-    QCOMPARE(w->state().monatgeb, month + charged * preis);
+    QCOMPARE(w->session().monatgeb(), month + charged * preis);
     QCOMPARE(w->ui().n4->text(), amount(month + charged * preis));
     QCOMPARE(w->ui().aseku->text(), countdown(left));
     QCOMPARE(w->ui().balken->width(), ui::tw(barTwips));
@@ -206,7 +206,7 @@ void MeterWindowTest::periodChangeDuringACall()
             charges << s;
     }
     QCOMPARE(charges, chargedAt);
-    QCOMPARE(w->state().sek, sekAfter);
+    QCOMPARE(w->session().sek(), sekAfter);
     QCOMPARE(w->ui().n3->text(), amount((1 + chargedAt.size()) * preis));
     QCOMPARE(w->ui().aseku->text(), countdown(sekAfter - countedAfter));
     QCOMPARE(w->ui().balken->width(), bar(sekAfter, countedAfter));
@@ -223,7 +223,7 @@ void MeterWindowTest::unitLoweredUnderTheCountEndsAtTheNextTick()
     }
     QCOMPARE(w->ui().aseku->text(), countdown(30));
     w->clockTick();
-    QCOMPARE(w->state().sek, 90);
+    QCOMPARE(w->session().sek(), 90);
 
     // Still within the same second: the unit is over, and the display shows the new one.
     w.clock.advance(50);
@@ -262,7 +262,7 @@ void MeterWindowTest::displaysKeepTheLastTickBetweenCalls()
     // A new month clears the total, but only the next call's metering shows it.
     w.clock.wall = QDateTime(QDate(1996, 4, 1), QTime(10, 0));
     w->clockTick();
-    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->session().monatgeb(), 0.0);
     QCOMPARE(w->ui().n4->text(), month);
     startCall(w);
     QCOMPARE(w->ui().n3->text(), amount(3 * preis));

@@ -205,7 +205,7 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     QCOMPARE(centsOf(total), cents);
     // All of it in December: the month's charges say the same.
     QCOMPARE(w->ui().n4->text(), total + u" DM"_s);
-    QCOMPARE(window->bars()->bars().last().dm, w->state().monatgeb);
+    QCOMPARE(window->bars()->bars().last().dm, w->session().monatgeb());
 
     // New Year: December closes and shows as a bar of its own; January runs.
     w.clock.wall = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));

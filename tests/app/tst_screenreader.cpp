@@ -26,6 +26,7 @@ private slots:
     void init() { QLocale::setDefault(german()); }
 
     void amountDisplays();
+    void theChartTellsTheMonthClosed();
     void modeButtonsAreCheckedWithTheirLamp_data();
     void modeButtonsAreCheckedWithTheirLamp();
 };
@@ -59,6 +60,25 @@ void ScreenReaderTest::amountDisplays()
     QCOMPARE(countdown->text(QAccessible::Name), w->ui().aseku->text());
     QCOMPARE(countdown->text(QAccessible::Description), u"Restzeit der Einheit"_s);
     QVERIFY(w->ui().aseku->text().startsWith(u"noch: "_s));
+}
+
+void ScreenReaderTest::theChartTellsTheMonthClosed()
+{
+    Window w;
+    w->clockTick(); // settles the month
+    // A call that still runs: no row of it tells the chart anything. The test ticks the meter.
+    press(*w.w, 8);
+    w->ui().zeit2->stop();
+    w.clock.advance(1000);
+    w->meterTick();
+    QAccessibleInterface *n4 = accessible(w->ui().n4);
+    w.clock.wall = QDateTime(QDate(1996, 4, 1), QTime(0, 0, 1));
+    w->clockTick();
+    // Once the archive has taken the month in, with no tick of the meter to change n4.
+    QTRY_VERIFY2(n4->text(QAccessible::Description)
+                     .startsWith(u"Gebühren je Monat: März 1996: 0,12 DM; "
+                                 "April 1996 (laufender Monat): 0,00 DM"_s),
+                 qPrintable(n4->text(QAccessible::Description)));
 }
 
 void ScreenReaderTest::modeButtonsAreCheckedWithTheirLamp_data()

@@ -42,7 +42,7 @@ void StartupWindowTest::firstStartWithoutFiles()
     QCOMPARE(w->ui().notiz0->toPlainText(), QStringLiteral("Notizbuch\n\n"));
     QCOMPARE(w->ui().notiz0->textCursor().blockNumber(), 2);
     QCOMPARE(w->ui().liste1->model()->rowCount(), 0);
-    QCOMPARE(w->state().buch.buchletzt(), -1);
+    QCOMPARE(w->session().buch().buchletzt(), -1);
     QCOMPARE(w->ui().n3->text(), QStringLiteral("0,00 DM"));
     QCOMPARE(w->ui().n4->text(), QStringLiteral("0,00 DM"));
     QCOMPARE(w->ui().ausl->count(), 230);
@@ -50,7 +50,7 @@ void StartupWindowTest::firstStartWithoutFiles()
     QCOMPARE(w->ui().mona->text(), QStringLiteral("1.. 96"));
     w->clockTick();
     QCOMPARE(w->ui().mona->text(), QStringLiteral("1.3. 96"));
-    QCOMPARE(w->state().monat, QStringLiteral("3"));
+    QCOMPARE(w->session().monat(), QStringLiteral("3"));
 }
 
 void StartupWindowTest::notebookPreparation_data()
@@ -151,7 +151,7 @@ void StartupWindowTest::moreEntriesNamedThanStored()
     QCOMPARE(rowTexts(*w->ui().liste1).at(0), QString());
     QCOMPARE(rowTexts(*w->ui().liste1).at(1), QString());
     QCOMPARE(rowTexts(*w->ui().liste1).at(2), QStringLiteral("Anna"));
-    QCOMPARE(w->state().buch.buchnummern(),
+    QCOMPARE(w->session().buch().buchnummern(),
              QStringList({QStringLiteral("0301"), QString(), QString(), QString()}));
     QCOMPARE(w->ui().n4->text(), QStringLiteral("1,20 DM"));
 }
@@ -163,7 +163,7 @@ void StartupWindowTest::startInANewMonth()
     Window w(dir.path());
     QCOMPARE(w->ui().n4->text(), QStringLiteral("5,00 DM"));
     w->clockTick();
-    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->session().monatgeb(), 0.0);
     QCOMPARE(w->ui().n4->text(), QStringLiteral("5,00 DM"));
     w->clockTick();
     QCOMPARE(w->ui().mona->text(), QStringLiteral("1.3. 96"));
@@ -236,7 +236,7 @@ void StartupWindowTest::endingDuringACallWritesTheEndLine()
     w.clock.advance(1500);
     w->meterTick();
     press(*w.w, 10);
-    QCOMPARE(w->state().gespraech, 0);
+    QVERIFY(!w->session().gespraech());
     QVERIFY(dir.bytes(store::DataFiles::notizen)
                 .endsWith("Start: 06.3.96  10:00\r\nEnde: 10:00      0,12 DM\r\n\r\n\"\r\n"));
     QCOMPARE(dir.bytes(store::DataFiles::teldat), QByteArray("-1\r\n\"3\"\r\n0.12\r\n"));
@@ -286,16 +286,16 @@ void StartupWindowTest::callAcrossMidnightAtTheEndOfAMonth()
     w.clock.wall = QDateTime(QDate(1996, 3, 31), QTime(23, 59, 0)); // Sunday night: 240 s
     w->clockTick();
     press(*w.w, 8);
-    QCOMPARE(w->state().monatgeb, 0.12);
+    QCOMPARE(w->session().monatgeb(), 0.12);
     for (int s = 0; s < 300; ++s) {
         w.clock.advance(1000);
         w->meterTick();
         w->clockTick();
     }
     // The unit charged before midnight went with March; the one after it opens April.
-    QCOMPARE(w->state().monat, QStringLiteral("4"));
-    QCOMPARE(w->state().kosten, 0.24);
-    QCOMPARE(w->state().monatgeb, 0.12);
+    QCOMPARE(w->session().monat(), QStringLiteral("4"));
+    QCOMPARE(w->session().kosten(), 0.24);
+    QCOMPARE(w->session().monatgeb(), 0.12);
     QCOMPARE(w->ui().mona->text(), QStringLiteral("1.4. 96"));
 }
 

@@ -130,7 +130,7 @@ void PlannerWindowTest::ctrlTOpensTheCurrentZone()
     QTest::keyClick(w.w.get(), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(w->findChildren<PlannerWindow *>().size(), 1);
     // The main window's state stays as it was.
-    QCOMPARE(w->state().zone, 2);
+    QCOMPARE(w->session().zone(), 2);
     QCOMPARE(lamps(*w), u"DLDDDDD"_s);
 }
 
@@ -166,7 +166,7 @@ void PlannerWindowTest::contextMenusOpenTheirZone()
     QVERIFY(plannerOf(w) && plannerOf(w)->isVisible());
     QCOMPARE(plannerOf(w)->ui().tarif->currentText(), shown);
     // Asking changed nothing: zone and lamps as before.
-    QCOMPARE(w->state().zone, 1);
+    QCOMPARE(w->session().zone(), 1);
     QCOMPARE(lamps(*w), u"LDDDDDD"_s);
 }
 
@@ -203,7 +203,7 @@ void PlannerWindowTest::countryListContextMenu()
     QTest::keyClick(w.w.get(), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(p->ui().tarif->currentText(), u"Ausland: Ungarn"_s);
     // Nothing was chosen by asking: the unit length is Ungarn's from the click.
-    QCOMPARE(w->state().sek, 6);
+    QCOMPARE(w->session().sek(), 6);
 }
 
 void PlannerWindowTest::arrowsMoveBlockByBlock()
@@ -495,7 +495,7 @@ void PlannerWindowTest::limitNoticesOnceEach()
     // April: the account starts at zero, and each notice comes once more.
     w.clock.wall = QDateTime(QDate(1996, 4, 2), QTime(10, 0));
     w->clockTick();
-    QCOMPARE(w->state().monatgeb, 0.0);
+    QCOMPARE(w->session().monatgeb(), 0.0);
     press(*w, 8);
     talk(w, 5 * 90 + 10);
     QCOMPARE(w.dialogs.notes.size(), 2);

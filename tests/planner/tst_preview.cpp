@@ -109,12 +109,12 @@ void PreviewTest::previewIsTheMetersAnswer()
         w.meterTick();
     }
     press(w, 8); // "Auflegen"
-    const int metered = qRound(w.state().kosten / w.state().preis);
+    const int metered = w.session().einheiten();
 
     QCOMPARE(preview.units, metered);
     QCOMPARE(preview.units, units);
-    QCOMPARE(preview.lastSek, w.state().sek);
-    QCOMPARE(QString::number(preview.dm, 'f', 2), QString::number(w.state().kosten, 'f', 2));
+    QCOMPARE(preview.lastSek, w.session().sek());
+    QCOMPARE(QString::number(preview.dm, 'f', 2), QString::number(w.session().kosten(), 'f', 2));
 }
 
 QTEST_MAIN(PreviewTest)

@@ -172,6 +172,8 @@ private slots:
     void chartTakesTheClosedMonthsFromMemory();
     void waitingSaveFinishesBeforeTheArchiveGoes();
     void callsHoldEveryRowLoggedWrittenOrNot();
+    void rowsAndMonthsAreToldOnceTakenIn_data();
+    void rowsAndMonthsAreToldOnceTakenIn();
 };
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
@@ -440,6 +442,69 @@ void ArchiveTest::callsHoldEveryRowLoggedWrittenOrNot()
     archive.logCall(second);
     QCOMPARE(archive.calls(), (QList<CallRecord>{first, second}));
     QCOMPARE(CallList(dir.path()).records(), (QList<CallRecord>{first, second}));
+}
+
+void ArchiveTest::rowsAndMonthsAreToldOnceTakenIn_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("written") << true;
+    QTest::newRow("kept for the next try") << false;
+}
+
+void ArchiveTest::rowsAndMonthsAreToldOnceTakenIn()
+{
+    QFETCH(bool, writable);
+    TempDataDirectory dir;
+    const QDir data(dir.path());
+    // One call of November in the list at the start, so that the month's count is not just this
+    // run's.
+    QVERIFY(dir.write(
+        CallList::fileName,
+        QByteArray("\xEF\xBB\xBF") + csv::row(CallList::header()).toUtf8() +
+            CallList::rowOf(callAt(QDateTime(QDate(2026, 11, 2), QTime(8, 0)))).toUtf8()));
+    Archive archive(dir.path());
+    archive.load();
+    if (!writable) {
+        // Once its rows are counted.
+        archive.waitForIdle();
+        QVERIFY(QFile::remove(dir.filePath(CallList::fileName)));
+        QVERIFY(data.mkdir(CallList::fileName));
+        QVERIFY(data.mkdir(MonthHistory::fileName));
+    }
+    QStringList told;
+    connect(&archive, &Archive::callLogged, this, [&](const CallRecord &row) {
+        told << u"call "_s + row.beginn.toString(u"yyyy-MM-dd HH:mm");
+    });
+    connect(&archive, &Archive::monthClosed, this, [&](const MonthTotal &month) {
+        told << u"month %1 %2 %3"_s.arg(month.monat()).arg(month.gebuehrenDm).arg(month.anrufe);
+    });
+    // Each step is told once its row is written, or, where it could not be, kept for the next
+    // try: the files hold then what they will hold.
+    const auto rowsOnDisk = [&] {
+        return QList<qsizetype>{CallList(dir.path()).records().size(),
+                                MonthHistory(dir.path()).read().size()};
+    };
+
+    archive.keep(sample(u"11"_s));
+    archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 50))));
+    // On the caller's thread, once it goes back to its events.
+    QVERIFY(told.isEmpty());
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(rowsOnDisk(), writable ? (QList<qsizetype>{2, 0}) : (QList<qsizetype>{0, 0}));
+    archive.closeMonth({2026, 11, 7.20});
+    QTRY_COMPARE(told.size(), 2);
+    QCOMPARE(rowsOnDisk(), writable ? (QList<qsizetype>{2, 1}) : (QList<qsizetype>{0, 0}));
+    // Handed over together, told in their order.
+    archive.logCall(callAt(QDateTime(QDate(2026, 12, 1), QTime(0, 10))));
+    archive.closeMonth({2026, 12, 0.96});
+    QTRY_COMPARE(told.size(), 4);
+    QCOMPARE(told, (QStringList{u"call 2026-11-30 23:50"_s, u"month 2026-11 7.2 2"_s,
+                                u"call 2026-12-01 00:10"_s, u"month 2026-12 0.96 1"_s}));
+    // A snapshot alone tells nothing.
+    archive.keep(sample(u"12"_s));
+    archive.waitForIdle();
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

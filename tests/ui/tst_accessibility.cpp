@@ -682,7 +682,7 @@ void AccessibilityTest::eachActionIsAnnouncedOnce()
             const int zone = action.mid(at + 5).toInt();
             step([&] { press(*w, zone); });
             // Told, and still without effect.
-            QCOMPARE(w->state().zone, 1);
+            QCOMPARE(w->session().zone(), 1);
             QVERIFY(lit(*w, 1) && unlit(*w, zone));
         }
     } else if (action.startsWith(u"store"_s)) {
@@ -753,8 +753,8 @@ void AccessibilityTest::pressActionActsAsAClick()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(w->state().zone, zone);
-    QCOMPARE(w->state().gespraech, gespraech);
+    QCOMPARE(w->session().zone(), zone);
+    QCOMPARE(w->session().gespraech(), gespraech == 1);
     QCOMPARE(::lamps(*w), lamps);
 }
 
@@ -764,7 +764,7 @@ void AccessibilityTest::nameFollowsTheCaption()
     QAccessibleInterface *iface = accessible(w->ui().button(8));
     QVERIFY(iface);
     pressAccessibly(w->ui().button(8));
-    QCOMPARE(w->state().gespraech, 1);
+    QVERIFY(w->session().gespraech());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Auflegen"));
     pressAccessibly(w->ui().button(8));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Telefonieren"));

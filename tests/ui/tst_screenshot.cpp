@@ -43,7 +43,7 @@ void ScreenshotTest::duringACall()
         w.clockTick();
     }
 
-    QCOMPARE(w.state().gespraech, 1);
+    QVERIFY(w.session().gespraech());
     QCOMPARE(w.ui().button(8)->caption(), QStringLiteral("Auflegen"));
     QVERIFY(w.ui().rahm->isVisible());
     QVERIFY(w.ui().aseku->text().startsWith(QStringLiteral("noch: ")));
