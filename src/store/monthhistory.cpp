@@ -79,12 +79,19 @@ QList<MonthTotal> MonthHistory::read() const
 
 bool MonthHistory::holds(const MonthTotal &total) const
 {
-    const QByteArray monat = total.monat().toUtf8();
-    const QByteArray dm = csv::amount(total.gebuehrenDm).toUtf8();
+    const QString dm = csv::amount(total.gebuehrenDm);
     csv::RowReader row(filePath());
     while (row.next()) {
-        if (!row.cutOff() && row.fieldCount() == 3 && row.field(0) == monat && row.field(1) == dm)
-            return true;
+        if (total.month == 0) {
+            // A total under a text that named no month: its row as rowOf() writes it.
+            if (!row.cutOff() && row.fieldCount() == 3 && row.text(0) == total.stored &&
+                row.text(1) == dm && row.field(2).isEmpty())
+                return true;
+        } else if (const auto read = totalOf(row)) {
+            if (read->year == total.year && read->month == total.month &&
+                csv::amount(read->gebuehrenDm) == dm)
+                return true;
+        }
     }
     return false;
 }
