@@ -61,7 +61,12 @@ void finishAtExit(Archive *archive)
 {
     if (archive->takeAtExit_)
         archive->keep(archive->takeAtExit_());
-    // The count is left unfinished: nothing of it is written.
+    // The count is left unfinished: nothing of it is written, and no part of it runs on while
+    // the process ends.
+    {
+        const std::lock_guard lock(archive->mutex_);
+        archive->countStopped_ = true;
+    }
     archive->waitForWrites();
 }
 
@@ -190,7 +195,7 @@ QList<MonthTotal> Archive::months() const
 void Archive::waitForIdle()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_ && !pending() && !counting_; });
+    changed_.wait(lock, [this] { return !busy_ && !pending() && (!counting_ || countStopped_); });
 }
 
 void Archive::waitForWrites()
@@ -295,11 +300,14 @@ void Archive::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || pending() || counting_; });
+        changed_.wait(lock,
+                      [this] { return stopping_ || pending() || (counting_ && !countStopped_); });
         if (!pending()) {
             // An end leaves the count unfinished; otherwise its next part, then a look for writes.
             if (stopping_)
                 return;
+            if (!counting_ || countStopped_)
+                continue;
             lock.unlock();
             countPart(countPartBytes);
             lock.lock();

@@ -118,6 +118,7 @@ private:
     QList<MonthTotal> history_; // for the chart
     bool counting_ = false;     // the call list's count is not finished
     std::optional<CallCount> callCount_;
+    bool countStopped_ = false; // the process ends: no further part of the count
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
     std::uint64_t written_ = 0;    // occasions written
