@@ -452,7 +452,9 @@ bool RowReader::next()
     };
 
     for (;;) {
-        if (at_ >= buffer_.size() && !fill()) {
+        if (at_ >= buffer_.size()) {
+            if (fill())
+                continue; // a part of no more than the byte order mark holds no byte
             if (!rowStarted)
                 return false;
             endField();

@@ -150,6 +150,8 @@ class CallRowsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void readsAsTheTextParser_data();
+    void readsAsTheTextParser();
     void countAgreesWithTheWholeRead_data();
     void countAgreesWithTheWholeRead();
     void rowsThatAreNoCall_data();
@@ -159,6 +161,39 @@ private slots:
     void longFieldsAreBounded();
     void aListLargerThanTheMemoryIsCounted();
 };
+
+void CallRowsTest::readsAsTheTextParser_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("length"); // bytes of each file at most
+    QTest::newRow("short files") << 11u << 3000 << 60;
+    QTest::newRow("files of many parts") << 12u << 6 << 400 * 1024;
+}
+
+// The file read a part at a time gives the rows of its whole text: drawn from the bytes that
+// steer the reader, a character of two bytes and bytes that are no UTF-8, with and without a
+// byte order mark.
+void CallRowsTest::readsAsTheTextParser()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, files);
+    QFETCH(int, length);
+    QRandomGenerator random(seed);
+    static const QByteArray pieces[] = {"a",  "b;",   ";",        "\"",   "\"\"", "\r",
+                                        "\n", "\r\n", "\xC3\xBC", "\xC3", "\xFF", "x y"};
+    TempDataDirectory dir;
+    const QString path = dir.filePath(u"liste.csv"_s);
+    for (int file = 0; file < files; ++file) {
+        QByteArray bytes = random.bounded(2) ? bom : QByteArray();
+        const int size = random.bounded(length + 1);
+        while (bytes.size() < size)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        QVERIFY(writeFileBytes(path, bytes));
+        const QByteArray text = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
+        QCOMPARE(csv::readFile(path), csv::parse(QString::fromUtf8(text)));
+    }
+}
 
 void CallRowsTest::countAgreesWithTheWholeRead_data()
 {
