@@ -226,7 +226,8 @@ const QString notRegular = QStringLiteral(
 QString field(const QString &value)
 {
     const bool needsQuotes = value.contains(separator) || value.contains(quote) ||
-                             value.contains(cr) || value.contains(lf);
+                             value.contains(cr) || value.contains(lf) ||
+                             value == QLatin1String(cutMark.data(), cutMark.size());
     if (!needsQuotes)
         return value;
     QString quoted = value;
@@ -409,6 +410,7 @@ void RowReader::endField()
     }
     ++fieldCount_;
     fieldFull_ = false;
+    lastQuoted_ = std::exchange(fieldQuoted_, false);
 }
 
 QByteArrayView RowReader::field(qsizetype i) const
@@ -435,6 +437,8 @@ bool RowReader::next()
     ended_ = false;
     shortened_ = false;
     fieldFull_ = false;
+    fieldQuoted_ = false;
+    lastQuoted_ = false;
     State state = State::fieldStart;
     bool rowStarted = false;
 
@@ -509,6 +513,7 @@ bool RowReader::next()
         } else if (c == '"' && state == State::fieldStart) {
             ++at_;
             state = State::quoted;
+            fieldQuoted_ = true;
         } else {
             // The run up to the next separator or line end in one go: a quote in it is kept.
             qsizetype stop = at_ + 1;

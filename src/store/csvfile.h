@@ -16,7 +16,7 @@
 namespace store::csv {
 
 // The field as it stands in a row: in double quotes, inner quotes doubled, when it holds a
-// semicolon, a double quote, CR or LF; otherwise as it is.
+// semicolon, a double quote, CR or LF, or is the cut mark; otherwise as it is.
 QString field(const QString &value);
 
 // One row: the fields joined by semicolons, then CR LF.
@@ -41,7 +41,8 @@ QList<QStringList> parse(const QString &text);
 QList<QStringList> readFile(const QString &path);
 
 // What an append puts behind a last row that has no line end, before its own rows: the cut row
-// keeps it as its last field, so it never reads as whole once a line end follows it.
+// keeps it as its last field, without quotes, so it never reads as whole once a line end follows
+// it. A field that holds this text is written in quotes.
 inline constexpr QByteArrayView cutMark = "#abgeschnitten#";
 
 // Reads a file's rows one after another as parse() reads its text, in bounded memory: the file
@@ -78,7 +79,7 @@ public:
     // Whether the row is no whole row: the file ends in it, or an append closed it as cut off.
     bool cutOff() const
     {
-        return !ended_ || (fieldCount_ > 0 && field(fieldCount_ - 1) == cutMark);
+        return !ended_ || (fieldCount_ > 0 && !lastQuoted_ && field(fieldCount_ - 1) == cutMark);
     }
     // Whether a field lost bytes beyond maxFieldBytes.
     bool shortened() const { return shortened_; }
@@ -102,6 +103,8 @@ private:
     bool pendingCr_ = false; // a CR ended the last row: an LF behind it belongs to it
     bool shortened_ = false;
     bool fieldFull_ = false;
+    bool fieldQuoted_ = false; // the field read now began with a quote
+    bool lastQuoted_ = false;  // the row's last field did
 };
 
 // Whether a file is there but cannot be read as one: no permission, a FIFO or a device in its

@@ -158,6 +158,7 @@ private slots:
     void rowsThatAreNoCall();
     void everyCutOfTheLastRowIsNoCall_data();
     void everyCutOfTheLastRowIsNoCall();
+    void aNumberLikeTheCutMarkIsKept();
     void longFieldsAreBounded();
     void aListLargerThanTheMemoryIsCounted();
 };
@@ -369,6 +370,26 @@ void CallRowsTest::everyCutOfTheLastRowIsNoCall()
         QVERIFY2(list.count().callsIn(2026, 12) == 0, at);
         QVERIFY2(list.count().callsIn(2026, 11) == 2, at);
     }
+}
+
+void CallRowsTest::aNumberLikeTheCutMarkIsKept()
+{
+    TempDataDirectory dir;
+    const CallList list(dir.path());
+    CallRecord record;
+    record.beginn = QDateTime(QDate(2026, 11, 5), QTime(9, 0));
+    record.ende = record.beginn.addSecs(60);
+    record.dauerS = 60;
+    record.einheiten = 1;
+    record.sekundenJeEinheit = 90;
+    record.kostenDm = 0.12;
+    record.nummer = QString::fromLatin1(csv::cutMark.data(), csv::cutMark.size());
+
+    QVERIFY(!list.append(record));
+
+    const CallListRead read = list.read();
+    QCOMPARE(read.records, QList<CallRecord>{record});
+    QCOMPARE(read.skippedRows, 0);
 }
 
 void CallRowsTest::longFieldsAreBounded()
