@@ -263,9 +263,13 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
-            unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
-                                     calls == callsPerMonth_.end() ? 0 : calls->second,
-                                     closed.stored});
+            int anrufe = calls == callsPerMonth_.end() ? 0 : calls->second;
+            // A call that ran at the change belongs to the month it began in; its row comes later.
+            if (closed.runningCall &&
+                callMonth(closed.runningCall->date()) == CallMonth{closed.year, closed.month})
+                ++anrufe;
+            unwrittenMonths_.append(
+                {closed.year, closed.month, closed.monatgeb, anrufe, closed.stored});
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,9 @@ struct ClosedMonth
     int month = 0; // 1 to 12; 0 when the stored monat named no month
     double monatgeb = 0.0;
     QString stored{}; // that stored monat as it stood, when month is 0
+    // The start of a call that still ran when the month closed; it belongs to the month it began
+    // in, though its row is written only when it ends.
+    std::optional<QDateTime> runningCall{};
 
     // "2026-11"; the stored text when month is 0.
     QString monat() const;

@@ -125,6 +125,7 @@ private slots:
     void aMonthsRowIsWrittenOnce_data();
     void aMonthsRowIsWrittenOnce();
     void monthsGiveTheCallsOfAMonthClosedInThisRun();
+    void aCallRunningAtTheChangeCountsForItsMonth();
     void aListLargerThanTheMemoryKeepsTheSave();
 };
 
@@ -247,6 +248,23 @@ void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
     archive.waitForIdle();
 
     QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
+}
+
+void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth()
+{
+    TempDataDirectory dir;
+    Archive archive(dir.path());
+    archive.load();
+    archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(12, 0))));
+    ClosedMonth closed{2026, 11, 0.96};
+    closed.runningCall = QDateTime(QDate(2026, 11, 30), QTime(23, 59));
+    archive.closeMonth(closed);
+    // Its row comes once it ends, and is not counted for the month again.
+    archive.logCall(callAt(*closed.runningCall));
+    archive.waitForIdle();
+
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
+    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
 }
 
 void ArchiveRowsTest::aListLargerThanTheMemoryKeepsTheSave()
