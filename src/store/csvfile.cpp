@@ -384,7 +384,7 @@ bool RowReader::fill()
     buffer_.resize(qsizetype(std::min<qint64>(partSize, size_ - position_)));
     ssize_t n = 0;
     do {
-        n = ::read(fd_, buffer_.data(), size_t(buffer_.size()));
+        n = ::pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(position_));
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
         // A read error ends the file here.
