@@ -1,7 +1,8 @@
 // Appending a call's row to the call list: to a list of 100 MB against an empty one. An append
 // reads only the list's last rows, so the ratio stays near 1 however long the list grows. For
-// scale, what reading the whole list once costs (done once at start-up, on the archive's thread;
-// left out with WENDRAK_BENCH_QUICK=1).
+// scale, what reading the whole list once costs (the calls the overview asks for), and what the
+// start-up count of its calls by month costs, which builds no record (both left out with
+// WENDRAK_BENCH_QUICK=1).
 
 #include "medianms.h"
 #include "store/calllist.h"
@@ -90,5 +91,11 @@ int main()
     const double readMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("reading the 100 MB list    %8.1f ms  ratio %.0f (what an append cost before)\n",
                 readMs, readMs / emptyMs);
+    timer.restart();
+    const int counted = longList.count().callsIn(2026, 12);
+    const double countMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("counting it by month       %8.1f ms  ratio %.2f to reading it (%d calls in "
+                "December 2026)\n",
+                countMs, countMs / readMs, counted);
     return 0;
 }

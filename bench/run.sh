@@ -4,7 +4,7 @@
 set -euo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for bench in bench_tariff bench_store bench_calllist bench_window bench_codepage bench_overview bench_planner; do
+for bench in bench_tariff bench_store bench_calllist bench_startup bench_window bench_codepage bench_overview bench_planner; do
     if [ -x "$build/bench/$bench" ]; then
         echo "== $bench"
         "$build/bench/$bench"

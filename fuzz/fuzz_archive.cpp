@@ -24,6 +24,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -401,6 +402,20 @@ void checkDirectoryProblems()
 
 QCoreApplication *application = nullptr;
 
+// A month's row is written once: a month closed again with the total of a row the file holds
+// adds none.
+void closeOnce(QList<store::MonthTotal> &closed, const QList<store::MonthTotal> &initial,
+               const store::MonthTotal &total)
+{
+    const auto same = [&](const store::MonthTotal &month) {
+        return month.year == total.year && month.month == total.month &&
+               store::csv::amount(month.gebuehrenDm) == store::csv::amount(total.gebuehrenDm);
+    };
+    if (std::none_of(initial.cbegin(), initial.cend(), same) &&
+        std::none_of(closed.cbegin(), closed.cend(), same))
+        closed.append(total);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -534,8 +549,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (closing->month == 0)
                     closedUnderText.append({0, 0, closing->monatgeb, 0, closing->stored});
                 else
-                    closed.append({closing->year, closing->month, closing->monatgeb,
-                                   callsPerMonth[{closing->year, closing->month}]});
+                    closeOnce(closed, initialMonths,
+                              {closing->year, closing->month, closing->monatgeb,
+                               callsPerMonth[{closing->year, closing->month}]});
             }
             store::monthCheck(next.monat, next.monatgeb, today);
             require(store::sinceDateText(next.monat, today).startsWith(u"1."),

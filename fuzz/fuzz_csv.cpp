@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <map>
 
 using fuzz::require;
@@ -77,13 +78,14 @@ store::CallRecord callOf(FuzzedDataProvider &input)
     record.beginn = QDateTime::fromSecsSinceEpoch(input.ConsumeIntegralInRange<qint64>(
         QDateTime(QDate(1996, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
         QDateTime(QDate(2099, 12, 31), QTime(0, 0)).toSecsSinceEpoch()));
-    record.dauerS = input.ConsumeIntegral<qint64>();
+    // Counts as a call has them: none negative, no call longer than ten years.
+    record.dauerS = input.ConsumeIntegralInRange<qint64>(0, 10LL * 365 * 24 * 60 * 60);
     record.ende = record.beginn.addSecs(input.ConsumeIntegralInRange<qint64>(0, 400000));
     record.zone = input.ConsumeIntegralInRange(1, 5);
     record.land = text(input, 40);
     record.vorwahl = text(input, 20);
-    record.einheiten = input.ConsumeIntegral<int>();
-    record.sekundenJeEinheit = input.ConsumeIntegral<int>();
+    record.einheiten = input.ConsumeIntegralInRange(0, std::numeric_limits<int>::max());
+    record.sekundenJeEinheit = input.ConsumeIntegralInRange(0, std::numeric_limits<int>::max());
     record.kostenDm = input.ConsumeIntegralInRange<std::uint32_t>(0, 100000000) / 1000.0;
     record.name = text(input, 40);
     record.nummer = text(input, 30);
@@ -100,7 +102,7 @@ store::MonthTotal monthOf(FuzzedDataProvider &input)
     const QDate date = dateOf(input);
     return {date.year(), date.month(),
             input.ConsumeIntegralInRange<std::uint32_t>(0, 100000000) / 1000.0,
-            input.ConsumeIntegral<int>()};
+            input.ConsumeIntegralInRange(0, std::numeric_limits<int>::max())};
 }
 
 // One file, its expected rows and the way its appends end.
@@ -195,6 +197,22 @@ void checkChart(const QList<store::MonthTotal> &history, double monatgeb, QDate 
     }
 }
 
+// The count by month is what the whole read finds, without building its records.
+void checkCount(const store::CallList &callList)
+{
+    const store::CallListRead whole = callList.read();
+    std::map<store::CallMonth, int> began;
+    for (const store::CallRecord &record : whole.records)
+        ++began[store::callMonth(record.beginn.date())];
+    const store::CallCount count = callList.count();
+    require(count.perMonth == began, "the count by month differs from the whole read");
+    require(count.skippedRows == whole.skippedRows, "the count skips other rows than the read");
+    for (const store::CallRecord &record : whole.records)
+        require(std::isfinite(record.kostenDm) && record.kostenDm >= 0 &&
+                    record.kostenDm <= store::CallList::maxKostenDm,
+                "a call read with an amount no call has");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -235,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     months.expected = history.read();
     require(fuzz::rowsOf(history.read()) == fuzz::rowsOf(months.expected),
             "monate.csv reads differently");
+    checkCount(callList);
     if (calls.place != Place::file)
         require(calls.expected.isEmpty(), "rows read from no file");
     if (months.place != Place::file)
@@ -292,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    checkCount(callList);
     checkChart(history.read(), input.ConsumeIntegralInRange<std::uint32_t>(0, 10000000) / 100.0,
                dateOf(input));
     require(store::zoneName(0).isEmpty() && store::zoneName(6).isEmpty(),

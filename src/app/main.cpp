@@ -6,6 +6,7 @@
 #include "app/telgeb.h"
 #include "store/datafiles.h"
 #include "store/instancelock.h"
+#include "store/timetext.h"
 #include "ui/accessibility.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: local times are converted for every call row and tariff decision.
+    store::readLocalZoneOnce();
     ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("wendrak"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAK_VERSION));

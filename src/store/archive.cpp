@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace store {
@@ -38,9 +39,20 @@ void discharge(Archive *archive)
     live.erase(std::remove(live.begin(), live.end(), archive), live.end());
 }
 
-std::pair<int, int> monthOf(const QDateTime &moment)
+// The call list is counted in parts of this size, so a write handed over waits for one part at
+// most.
+constexpr qint64 countPartBytes = 1024 * 1024;
+
+// The written month's number of calls into the chart's months.
+void countIn(QList<MonthTotal> &history, const MonthTotal &total)
 {
-    return {moment.date().year(), moment.date().month()};
+    for (auto month = history.rbegin(); month != history.rend(); ++month) {
+        if (month->year == total.year && month->month == total.month &&
+            csv::amount(month->gebuehrenDm) == csv::amount(total.gebuehrenDm)) {
+            month->anrufe = total.anrufe;
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -49,7 +61,13 @@ void finishAtExit(Archive *archive)
 {
     if (archive->takeAtExit_)
         archive->keep(archive->takeAtExit_());
-    archive->waitForIdle();
+    // The count is left unfinished: nothing of it is written, and no part of it runs on while
+    // the process ends.
+    {
+        const std::lock_guard lock(archive->mutex_);
+        archive->countStopped_ = true;
+    }
+    archive->waitForWrites();
 }
 
 Archive::Archive(QString directory, FileSystem &fileSystem, QObject *parent)
@@ -65,7 +83,7 @@ Archive::Archive(QString directory, FileSystem &fileSystem, QObject *parent)
 Archive::~Archive()
 {
     discharge(this);
-    waitForIdle();
+    waitForWrites();
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -81,9 +99,7 @@ StoredData Archive::load()
     loadWanted_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return loaded_.has_value(); });
-    auto [data, history] = *std::exchange(loaded_, std::nullopt);
-    history_ = std::move(history);
-    return data;
+    return *std::exchange(loaded_, std::nullopt);
 }
 
 void Archive::keepAtExit(std::function<StoredData()> take)
@@ -122,12 +138,17 @@ void Archive::logCall(const CallRecord &row)
 
 void Archive::closeMonth(const ClosedMonth &closed)
 {
-    // The chart shows it at once; the number of calls is the archive thread's to count. A total
-    // kept under a text that named no month has no bar.
-    if (closed.month != 0)
-        history_.append({closed.year, closed.month, closed.monatgeb, 0});
     {
         const std::lock_guard lock(mutex_);
+        // The chart shows it at once; the number of calls is the archive thread's to count, and
+        // comes with the row written. A total kept under a text that named no month has no bar,
+        // and a month closed again (its row was written before a crash) none of its own.
+        const bool known = std::any_of(history_.cbegin(), history_.cend(), [&](const auto &m) {
+            return m.year == closed.year && m.month == closed.month &&
+                   csv::amount(m.gebuehrenDm) == csv::amount(closed.monatgeb);
+        });
+        if (closed.month != 0 && !known)
+            history_.append({closed.year, closed.month, closed.monatgeb, 0});
         appends_.append(closed);
         ++handedOver_;
     }
@@ -159,7 +180,25 @@ bool Archive::pending() const
     return waiting_.has_value() || !appends_.isEmpty() || loadWanted_;
 }
 
+std::optional<CallCount> Archive::callCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return callCount_;
+}
+
+QList<MonthTotal> Archive::months() const
+{
+    const std::lock_guard lock(mutex_);
+    return history_;
+}
+
 void Archive::waitForIdle()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_ && !pending() && (!counting_ || countStopped_); });
+}
+
+void Archive::waitForWrites()
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_ && !pending(); });
@@ -177,40 +216,80 @@ void Archive::readAtStart()
             unreadable_ << CallList::fileName;
         if (csv::isUnreadable(months_.filePath()))
             unreadable_ << MonthHistory::fileName;
-        loaded_.emplace(std::move(data), std::move(history));
+        loaded_.emplace(std::move(data));
+        history_ = std::move(history);
+        // The list as far as it reaches now; the rows appended from here on are counted as they
+        // are handed over.
+        counter_ = std::make_unique<CallCounter>(calls_.filePath());
+        counting_ = true;
+        callCount_.reset();
+        callsPerMonth_.clear();
+        for (const CallRecord &row : unwrittenRows_)
+            ++callsPerMonth_[callMonth(row.beginn.date())];
     }
     changed_.notify_all();
-    // The window goes on meanwhile; a month closed now is counted after this.
-    for (const CallRecord &record : calls_.records())
-        ++callsPerMonth_[monthOf(record.beginn)];
+}
+
+void Archive::countPart(qint64 bytes)
+{
+    if (!counter_ || !counter_->step(bytes))
+        return;
+    for (const auto &[month, calls] : counter_->result().perMonth)
+        callsPerMonth_[month] += calls;
+    {
+        const std::lock_guard lock(mutex_);
+        callCount_ = counter_->result();
+        counting_ = false;
+    }
+    counter_.reset();
+    changed_.notify_all();
 }
 
 QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
-                                     const QList<Append> &appends)
+                                     const QList<Append> &appends, QList<MonthTotal> &monthsWritten)
 {
     QList<std::variant<CallRecord, MonthTotal>> told;
+    // A month's row gives the number of calls that began in it: the count is finished first.
+    const bool closesMonth = std::any_of(appends.cbegin(), appends.cend(), [](const Append &a) {
+        return std::holds_alternative<ClosedMonth>(a);
+    });
+    if (closesMonth) {
+        while (counter_)
+            countPart(std::numeric_limits<qint64>::max());
+    }
     for (const Append &append : appends) {
         if (const auto *row = std::get_if<CallRecord>(&append)) {
-            ++callsPerMonth_[monthOf(row->beginn)];
+            ++callsPerMonth_[callMonth(row->beginn.date())];
             unwrittenRows_.append(*row);
             told.append(*row);
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
-            unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
-                                     calls == callsPerMonth_.end() ? 0 : calls->second,
-                                     closed.stored});
-            told.append(unwrittenMonths_.last());
+            int anrufe = calls == callsPerMonth_.end() ? 0 : calls->second;
+            // A call that ran at the change belongs to the month it began in; its row comes later.
+            if (closed.runningCall &&
+                callMonth(closed.runningCall->date()) == CallMonth{closed.year, closed.month})
+                ++anrufe;
+            unwrittenMonths_.append(
+                {closed.year, closed.month, closed.monatgeb, anrufe, closed.stored});
+            // A month whose row is there already (closed again after a crash) is no news.
+            if (!months_.holds(unwrittenMonths_.last()))
+                told.append(unwrittenMonths_.last());
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.
     std::optional<SaveFailure> callsFailure;
     while (!unwrittenRows_.isEmpty() && !(callsFailure = calls_.append(unwrittenRows_.first())))
         unwrittenRows_.removeFirst();
+    // A month's row is written once: a month closed again, because the state file still named it
+    // after a crash or could not be written, finds its row there.
     std::optional<SaveFailure> monthsFailure;
-    while (!unwrittenMonths_.isEmpty() &&
-           !(monthsFailure = months_.append(unwrittenMonths_.first())))
-        unwrittenMonths_.removeFirst();
+    while (!unwrittenMonths_.isEmpty()) {
+        const MonthTotal &total = unwrittenMonths_.first();
+        if (!months_.holds(total) && (monthsFailure = months_.append(total)))
+            break;
+        monthsWritten.append(unwrittenMonths_.takeFirst());
+    }
 
     if (snapshot)
         latest_ = snapshot;
@@ -218,7 +297,7 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     if (latest_ && (snapshot || !dataFailures_.isEmpty()))
         dataFailures_ = files_.save(*latest_, fileSystem_);
 
-    // Told once written or kept for the next try, on the archive's own thread.
+    // Told on the thread the archive lives on, written or kept for the next try.
     if (!told.isEmpty()) {
         QMetaObject::invokeMethod(
             this,
@@ -245,9 +324,19 @@ void Archive::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || pending(); });
-        if (!pending())
-            return;
+        changed_.wait(lock,
+                      [this] { return stopping_ || pending() || (counting_ && !countStopped_); });
+        if (!pending()) {
+            // An end leaves the count unfinished; otherwise its next part, then a look for writes.
+            if (stopping_)
+                return;
+            if (!counting_ || countStopped_)
+                continue;
+            lock.unlock();
+            countPart(countPartBytes);
+            lock.lock();
+            continue;
+        }
         busy_ = true;
         if (std::exchange(loadWanted_, false)) {
             lock.unlock();
@@ -261,11 +350,14 @@ void Archive::run()
         QList<SaveFailure> failures;
         const bool writes = snapshot || !appends.isEmpty();
         if (writes) {
+            QList<MonthTotal> monthsWritten;
             lock.unlock();
-            failures = writeAll(snapshot, appends);
+            failures = writeAll(snapshot, appends, monthsWritten);
             snapshot.reset();
             lock.lock();
             lastFailures_ = failures;
+            for (const MonthTotal &total : monthsWritten)
+                countIn(history_, total);
         }
         written_ = occasion;
         busy_ = false;

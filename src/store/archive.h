@@ -31,7 +31,9 @@ namespace store {
 // (MonthHistory). Every write runs on the archive's own thread, one at a time, in the order it was
 // handed over, and begins as soon as it is handed over. A write that fails is tried again at the
 // next occasion, whatever the file, and each occasion reports every file that is still not
-// saved. The months and each month's number of calls are read once, by load(), and kept in memory.
+// saved. The months are read once, by load(), and kept in memory; the calls of the call list are
+// counted by month right after, a part at a time between the writes, so that no write waits for
+// the count (only a month's row, which needs it).
 class Archive : public QObject
 {
     Q_OBJECT
@@ -66,13 +68,17 @@ public:
     // snapshot handed over before is written after it. Waits for the archive's thread.
     QList<SaveFailure> save(const StoredData &data);
 
-    // The closed months, from memory, oldest first.
-    const QList<MonthTotal> &months() const { return history_; }
+    // The closed months, from memory, oldest first; a month closed in this run with its number of
+    // calls once its row is written.
+    QList<MonthTotal> months() const;
+    // The start-up count of the call list once it is finished: the calls per month it held
+    // then, and how many of its rows are no whole call, with its path; nullopt before.
+    std::optional<CallCount> callCount() const;
     // Every call logged: the call list's rows once what waits is written, then the rows that
     // could not be written yet. Read on the calling thread.
     QList<CallRecord> calls();
 
-    // Returns once nothing waits or is being written.
+    // Returns once nothing waits or is being written, and the call list is counted.
     void waitForIdle();
 
     // What to keep when the process is ended by exit() while the archive lives (Qt calls it when
@@ -86,7 +92,8 @@ signals:
     // when all are.
     void failuresChanged(const QList<store::SaveFailure> &failures);
     // A call's row and a closed month (with its number of calls) once the archive's thread has
-    // written them or kept them for the next try; on the archive's own thread, in their order.
+    // written them or kept them for the next try (a month whose row was there already is not
+    // told again); on the thread the archive lives on, in their order.
     void callLogged(const store::CallRecord &row);
     void monthClosed(const store::MonthTotal &month);
 
@@ -94,15 +101,16 @@ private:
     using Append = std::variant<CallRecord, ClosedMonth>;
 
     bool pending() const;
+    void waitForWrites();
     void run();
+    void countPart(qint64 bytes);
     friend void finishAtExit(Archive *archive);
     void readAtStart();
     QList<SaveFailure> writeAll(const std::optional<StoredData> &snapshot,
-                                const QList<Append> &appends);
+                                const QList<Append> &appends, QList<MonthTotal> &monthsWritten);
 
     const QString directory_;
     FileSystem &fileSystem_;
-    QList<MonthTotal> history_; // the window's copy, for the chart
     std::function<StoredData()> takeAtExit_;
 
     // Shared with the archive's thread.
@@ -111,7 +119,11 @@ private:
     std::optional<StoredData> waiting_;
     QList<Append> appends_;
     bool loadWanted_ = false;
-    std::optional<std::pair<StoredData, QList<MonthTotal>>> loaded_;
+    std::optional<StoredData> loaded_;
+    QList<MonthTotal> history_; // for the chart
+    bool counting_ = false;     // the call list's count is not finished
+    std::optional<CallCount> callCount_;
+    bool countStopped_ = false; // the process ends: no further part of the count
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
     std::uint64_t written_ = 0;    // occasions written
@@ -128,7 +140,8 @@ private:
     QList<SaveFailure> dataFailures_;
     QList<CallRecord> unwrittenRows_;
     QList<MonthTotal> unwrittenMonths_;
-    std::map<std::pair<int, int>, int> callsPerMonth_;
+    std::map<CallMonth, int> callsPerMonth_;
+    std::unique_ptr<CallCounter> counter_;
 
     std::unique_ptr<QThread> thread_;
 };

@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace store {
@@ -17,55 +19,123 @@ constexpr auto timeFormat = u"yyyy-MM-dd HH:mm:ss";
 // Rows written before the phone book's columns end with Kosten_DM.
 constexpr qsizetype oldColumnCount = 9;
 constexpr qsizetype columnCount = 11;
+// Ten years: no call lasts longer.
+constexpr qint64 maxDauerS = 10LL * 366 * 24 * 60 * 60;
 
-std::optional<qint64> toWhole(const QString &text)
+// A count of plain digits, as rowOf() writes it; nullopt for anything else or beyond max.
+std::optional<qint64> toWhole(QByteArrayView text, qint64 max)
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok)
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > max)
         return std::nullopt;
     return value;
 }
 
-int zoneNumber(const QString &name)
+int zoneNumber(QByteArrayView name)
 {
+    static const QByteArray names[] = {"City", "Region 50", "Region 200", "Fern", "Ausland"};
     for (int zone = 1; zone <= 5; ++zone) {
-        if (zoneName(zone) == name)
+        if (names[zone - 1] == name)
             return zone;
     }
     return 0;
 }
 
-std::optional<CallRecord> recordOf(const QStringList &fields)
+// What a row holds that is no free text, once it reads as a whole call.
+struct CallFields
 {
-    if (fields.size() != columnCount && fields.size() != oldColumnCount)
+    TimeText beginn;
+    TimeText ende;
+    qint64 dauerS = 0;
+    int zone = 0;
+    int einheiten = 0;
+    int sekundenJeEinheit = 0;
+    double kostenDm = 0.0;
+};
+
+std::optional<CallFields> wholeCall(const csv::RowReader &row, LocalDays &days)
+{
+    if (row.cutOff() || (row.fieldCount() != columnCount && row.fieldCount() != oldColumnCount))
         return std::nullopt;
-    CallRecord record;
-    record.beginn = parseTime(fields.at(0));
-    record.ende = parseTime(fields.at(1));
-    const auto dauer = toWhole(fields.at(2));
-    record.zone = zoneNumber(fields.at(3));
-    record.land = fields.at(4);
-    record.vorwahl = fields.at(5);
-    const auto einheiten = toWhole(fields.at(6));
-    const auto sekunden = toWhole(fields.at(7));
-    const auto kosten = csv::toAmount(fields.at(8));
-    if (!record.beginn.isValid() || !record.ende.isValid() || !dauer || record.zone == 0 ||
-        !einheiten || !sekunden || !kosten) {
+    const auto beginn = readTimeText(row.field(0));
+    const auto ende = readTimeText(row.field(1));
+    const auto dauer = toWhole(row.field(2), maxDauerS);
+    const int zone = zoneNumber(row.field(3));
+    constexpr qint64 maxInt = std::numeric_limits<int>::max();
+    const auto einheiten = toWhole(row.field(6), maxInt);
+    const auto sekunden = toWhole(row.field(7), maxInt);
+    const auto kosten = csv::toAmount(row.field(8));
+    if (!beginn || !ende || !dauer || zone == 0 || !einheiten || !sekunden || !kosten)
         return std::nullopt;
+    // Written as NaN or infinity, negative, or more than any call costs.
+    if (!std::isfinite(*kosten) || *kosten < 0 || *kosten > CallList::maxKostenDm)
+        return std::nullopt;
+    if (!days.exists(*beginn) || !days.exists(*ende))
+        return std::nullopt;
+    return CallFields{*beginn, *ende, *dauer, zone, int(*einheiten), int(*sekunden), *kosten};
+}
+
+bool isHeader(const csv::RowReader &row)
+{
+    if (row.cutOff())
+        return false;
+    const QStringList names = CallList::header();
+    if (row.fieldCount() != columnCount && row.fieldCount() != oldColumnCount)
+        return false;
+    for (qsizetype i = 0; i < row.fieldCount(); ++i) {
+        if (row.text(i) != names.at(i))
+            return false;
     }
-    record.dauerS = *dauer;
-    record.einheiten = int(*einheiten);
-    record.sekundenJeEinheit = int(*sekunden);
-    record.kostenDm = *kosten;
-    if (fields.size() == columnCount) {
-        record.name = fields.at(9);
-        record.nummer = fields.at(10);
-    }
-    return record;
+    return true;
 }
 
 } // namespace
+
+// The list's rows one at a time, as whole calls or rows skipped; the header is passed over.
+class CallCounter::Rows
+{
+public:
+    enum class Kind
+    {
+        call,
+        skipped,
+        end
+    };
+
+    Rows(const QString &path, qint64 limit) : reader_(path, limit) {}
+
+    Kind next()
+    {
+        if (!reader_.next())
+            return Kind::end;
+        // A first row that names other columns, or the same in another order, is no header of
+        // this list: it is a row skipped, and the rows are read by their place all the same.
+        if (std::exchange(first_, false) && isHeader(reader_)) {
+            if (!reader_.next())
+                return Kind::end;
+        }
+        fields_ = wholeCall(reader_, days_);
+        return fields_ ? Kind::call : Kind::skipped;
+    }
+
+    const CallFields &fields() const { return *fields_; }
+    const csv::RowReader &row() const { return reader_; }
+    LocalDays &days() { return days_; }
+    qint64 position() const { return reader_.position(); }
+
+private:
+    csv::RowReader reader_;
+    LocalDays days_;
+    bool first_ = true;
+    std::optional<CallFields> fields_;
+};
 
 QString zoneName(int zone)
 {
@@ -119,38 +189,98 @@ std::optional<SaveFailure> CallList::append(const CallRecord &record) const
     return csv::appendRows(filePath(), fileName, header(), {rowOf(record)});
 }
 
-QList<CallRecord> CallList::records() const
+CallListRead CallList::read() const
 {
-    const QList<QStringList> rows = csv::readFile(filePath());
-    QList<CallRecord> records;
-    records.reserve(rows.size());
-    // The same country, code or name in many rows is held once. Each is a copy of its own, so no
-    // kept text pins the pages of the fields read, and they go back to the system whole.
+    CallListRead result;
+    result.path = filePath();
+    CallCounter::Rows rows(result.path, -1);
+    // The same country, code or name in many rows is held once.
     QSet<QString> texts;
-    const auto shared = [&texts](QString &text) {
+    const auto shared = [&texts](const QString &text) {
         if (text.isEmpty())
-            return;
+            return text;
         const auto known = texts.constFind(text);
-        text =
-            known != texts.cend() ? *known : *texts.insert(QString(text.constData(), text.size()));
+        return known != texts.cend() ? *known : *texts.insert(text);
     };
-    for (const QStringList &fields : rows) {
-        if (auto record = recordOf(fields)) {
-            for (QString *text : {&record->land, &record->vorwahl, &record->name, &record->nummer})
-                shared(*text);
-            records.append(*std::move(record));
+    for (;;) {
+        const auto kind = rows.next();
+        if (kind == CallCounter::Rows::Kind::end)
+            break;
+        if (kind == CallCounter::Rows::Kind::skipped) {
+            ++result.skippedRows;
+            continue;
         }
+        const CallFields &fields = rows.fields();
+        const csv::RowReader &row = rows.row();
+        CallRecord record;
+        record.beginn = rows.days().toLocal(fields.beginn);
+        record.ende = rows.days().toLocal(fields.ende);
+        record.dauerS = fields.dauerS;
+        record.zone = fields.zone;
+        record.land = shared(row.text(4));
+        record.vorwahl = shared(row.text(5));
+        record.einheiten = fields.einheiten;
+        record.sekundenJeEinheit = fields.sekundenJeEinheit;
+        record.kostenDm = fields.kostenDm;
+        if (row.fieldCount() == columnCount) {
+            record.name = shared(row.text(9));
+            record.nummer = shared(row.text(10));
+        }
+        result.records.append(std::move(record));
     }
-    return records;
+    return result;
 }
 
-int CallList::callsIn(int year, int month) const
+CallCount CallList::count() const
 {
-    const QList<CallRecord> all = records();
-    return int(std::count_if(all.cbegin(), all.cend(), [&](const CallRecord &record) {
-        const QDate date = record.beginn.date();
-        return date.year() == year && date.month() == month;
-    }));
+    CallCounter counter(filePath());
+    while (!counter.step(std::numeric_limits<qint64>::max())) {
+    }
+    return counter.result();
+}
+
+CallMonth callMonth(QDate beginn)
+{
+    return {beginn.year(), beginn.month()};
+}
+
+int CallCount::callsIn(int year, int month) const
+{
+    const auto found = perMonth.find({year, month});
+    return found == perMonth.end() ? 0 : found->second;
+}
+
+CallCounter::CallCounter(const QString &path, qint64 limit)
+    : rows_(std::make_unique<Rows>(path, limit))
+{
+    count_.path = path;
+}
+
+CallCounter::~CallCounter() = default;
+
+bool CallCounter::step(qint64 bytes)
+{
+    if (done_)
+        return true;
+    const qint64 until = rows_->position() > std::numeric_limits<qint64>::max() - bytes
+                             ? std::numeric_limits<qint64>::max()
+                             : rows_->position() + bytes;
+    while (rows_->position() < until) {
+        switch (rows_->next()) {
+        case Rows::Kind::call:
+            ++count_.perMonth[callMonth(rows_->fields().beginn.date)];
+            break;
+        case Rows::Kind::skipped:
+            ++count_.skippedRows;
+            break;
+        case Rows::Kind::end:
+            // Nothing of the file is held any longer.
+            rows_.reset();
+            done_ = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace store

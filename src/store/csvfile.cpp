@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <tuple>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
 
@@ -113,15 +115,6 @@ Scan scan(QStringView text)
     return result;
 }
 
-QString decodeUtf8(const QByteArray &bytes)
-{
-    // The byte order mark is dropped by the decoder. Stateless: a character cut off at the end
-    // reads as a replacement character now, as it will once a row is appended behind it, so a
-    // damaged last row never reads whole and is lost later.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
-
 // Whether bytes, from the start of a row, end inside a quoted field: scan()'s states over the
 // bytes themselves, without decoding. No byte of a UTF-8 sequence is a quote, a semicolon, CR or
 // LF, so the bytes take the same turns as the characters.
@@ -153,15 +146,20 @@ bool endsInsideQuotes(QByteArrayView bytes)
 }
 
 // What must stand before new rows so they begin on a line of their own. tail is the end of the
-// file from the start of a row.
-QByteArray closingBytes(const QByteArray &tail)
+// file from the start of a row. A row without its line end was cut off by a write that did not
+// reach the disk whole: it is closed with the cut mark as a field of its own, so it never reads
+// as a call with a cut amount or number.
+QByteArray closingBytes(QByteArrayView tail)
 {
+    if (tail.startsWith(byteOrderMark))
+        tail = tail.sliced(byteOrderMark.size());
     if (tail.isEmpty())
         return {};
+    const QByteArray mark = ';' + cutMark.toByteArray() + "\r\n";
     if (endsInsideQuotes(tail))
-        return QByteArrayLiteral("\"\r\n");
+        return '"' + mark;
     if (!tail.endsWith('\n') && !tail.endsWith('\r'))
-        return QByteArrayLiteral("\r\n");
+        return mark;
     return {};
 }
 
@@ -228,7 +226,8 @@ const QString notRegular = QStringLiteral(
 QString field(const QString &value)
 {
     const bool needsQuotes = value.contains(separator) || value.contains(quote) ||
-                             value.contains(cr) || value.contains(lf);
+                             value.contains(cr) || value.contains(lf) ||
+                             value == QLatin1String(cutMark.data(), cutMark.size());
     if (!needsQuotes)
         return value;
     QString quoted = value;
@@ -258,17 +257,23 @@ namespace {
 // The plain form of an amount, "0,36", "-12.5" or "3", with at most 15 digits; nullopt for any
 // other text. Such a number and a power of ten up to 10^15 are exact doubles, so the one division
 // rounds as the general parser does, and a list of ten years is read without it.
-std::optional<double> plainAmount(QStringView text)
+template <typename Text> std::optional<double> plainAmount(Text text)
 {
     constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = text.startsWith(u'-');
+    const auto character = [&text](qsizetype i) -> char16_t {
+        if constexpr (std::is_same_v<Text, QByteArrayView>)
+            return char16_t(uchar(text[i]));
+        else
+            return text[i].unicode();
+    };
+    const bool negative = !text.isEmpty() && character(0) == u'-';
     qint64 mantissa = 0;
     int digits = 0;
     int decimals = 0;
     bool point = false;
     for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = character(i);
         if (c >= u'0' && c <= u'9') {
             if (++digits > 15)
                 return std::nullopt;
@@ -288,9 +293,17 @@ std::optional<double> plainAmount(QStringView text)
 
 } // namespace
 
-std::optional<double> toAmount(const QString &text)
+std::optional<double> toAmount(QByteArrayView text)
 {
     if (const auto plain = plainAmount(text))
+        return plain;
+    // A field of the files is UTF-8; a number in other forms is rare.
+    return toAmount(QString::fromUtf8(text));
+}
+
+std::optional<double> toAmount(const QString &text)
+{
+    if (const auto plain = plainAmount(QStringView(text)))
         return plain;
     QString number = text.trimmed();
     number.replace(u',', u'.');
@@ -308,16 +321,209 @@ QList<QStringList> parse(const QString &text)
 
 QList<QStringList> readFile(const QString &path)
 {
-    int error = 0;
-    const int fd = openRegular(path, O_RDONLY, error);
-    if (fd < 0)
-        return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
+    QList<QStringList> rows;
+    RowReader reader(path);
+    while (reader.next()) {
+        QStringList fields;
+        const qsizetype count = std::min(reader.fieldCount(), RowReader::maxFields);
+        fields.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            fields.append(reader.text(i));
+        rows.append(std::move(fields));
     }
-    return parse(decodeUtf8(file.readAll()));
+    return rows;
+}
+
+namespace {
+
+constexpr qsizetype partSize = 64 * 1024;
+
+// The length of bytes without a character cut off at its end.
+qsizetype wholeCharacters(QByteArrayView bytes)
+{
+    qsizetype start = bytes.size();
+    // Back over the continuation bytes to the byte that starts the last character.
+    while (start > 0 && bytes.size() - start < 4 && (uchar(bytes[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return bytes.size();
+    const uchar lead = uchar(bytes[start - 1]);
+    const qsizetype length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 1;
+    return bytes.size() - (start - 1) < length ? start - 1 : bytes.size();
+}
+
+} // namespace
+
+RowReader::RowReader(const QString &path, qint64 limit)
+{
+    int error = 0;
+    fd_ = openRegular(path, O_RDONLY, error);
+    if (fd_ < 0)
+        return;
+    struct stat status = {};
+    size_ = ::fstat(fd_, &status) == 0 ? qint64(status.st_size) : 0;
+    if (limit >= 0)
+        size_ = std::min(size_, limit);
+}
+
+RowReader::~RowReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool RowReader::fill()
+{
+    if (fd_ < 0 || position_ >= size_)
+        return false;
+    const bool first = position_ == 0;
+    buffer_.resize(qsizetype(std::min<qint64>(partSize, size_ - position_)));
+    ssize_t n = 0;
+    do {
+        n = ::pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(position_));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        // A read error ends the file here.
+        size_ = position_;
+        buffer_.clear();
+        at_ = 0;
+        return false;
+    }
+    buffer_.truncate(n);
+    position_ += n;
+    at_ = first && buffer_.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    return true;
+}
+
+void RowReader::endField()
+{
+    if (fieldCount_ < maxFields) {
+        if (fieldFull_)
+            bytes_.truncate(fieldStart_ +
+                            wholeCharacters(QByteArrayView(bytes_).sliced(fieldStart_)));
+        ends_.append(bytes_.size());
+        fieldStart_ = bytes_.size();
+    }
+    ++fieldCount_;
+    fieldFull_ = false;
+    lastQuoted_ = std::exchange(fieldQuoted_, false);
+}
+
+QByteArrayView RowReader::field(qsizetype i) const
+{
+    if (i < 0 || i >= ends_.size())
+        return {};
+    const qsizetype start = i == 0 ? 0 : ends_.at(i - 1);
+    return QByteArrayView(bytes_).sliced(start, ends_.at(i) - start);
+}
+
+bool RowReader::next()
+{
+    enum class State
+    {
+        fieldStart,
+        unquoted, // behind a closing quote as well: the rest is kept as it stands
+        quoted,
+        quoteInQuoted // a quote in a quoted field: doubled or closing
+    };
+    bytes_.clear();
+    ends_.clear();
+    fieldCount_ = 0;
+    fieldStart_ = 0;
+    ended_ = false;
+    shortened_ = false;
+    fieldFull_ = false;
+    fieldQuoted_ = false;
+    lastQuoted_ = false;
+    State state = State::fieldStart;
+    bool rowStarted = false;
+
+    // A run of bytes into the field, as far as its bounds let it grow.
+    const auto keep = [this](const char *data, qsizetype size) {
+        if (fieldCount_ >= maxFields || size == 0)
+            return;
+        const qsizetype room = maxFieldBytes - (bytes_.size() - fieldStart_);
+        if (size > room) {
+            size = room;
+            shortened_ = true;
+            fieldFull_ = true;
+        }
+        bytes_.append(data, size);
+    };
+
+    for (;;) {
+        if (at_ >= buffer_.size()) {
+            if (fill())
+                continue; // a part of no more than the byte order mark holds no byte
+            if (!rowStarted)
+                return false;
+            endField();
+            return true;
+        }
+        const char *const data = buffer_.constData();
+        const qsizetype end = buffer_.size();
+        if (pendingCr_) {
+            pendingCr_ = false;
+            if (data[at_] == '\n') {
+                ++at_;
+                continue;
+            }
+        }
+        if (state == State::quoted) {
+            const void *found = std::memchr(data + at_, '"', size_t(end - at_));
+            const qsizetype stop = found ? static_cast<const char *>(found) - data : end;
+            keep(data + at_, stop - at_);
+            at_ = stop;
+            if (found) {
+                ++at_;
+                state = State::quoteInQuoted;
+            }
+            continue;
+        }
+        const char c = data[at_];
+        if (state == State::quoteInQuoted) {
+            if (c == '"') {
+                keep(data + at_, 1);
+                ++at_;
+                state = State::quoted;
+                continue;
+            }
+            state = State::unquoted;
+        }
+        if (c == '\r' || c == '\n') {
+            ++at_;
+            pendingCr_ = c == '\r';
+            // An empty line holds no row.
+            if (rowStarted) {
+                endField();
+                ended_ = true;
+                return true;
+            }
+            continue;
+        }
+        rowStarted = true;
+        if (c == ';') {
+            ++at_;
+            endField();
+            state = State::fieldStart;
+        } else if (c == '"' && state == State::fieldStart) {
+            ++at_;
+            state = State::quoted;
+            fieldQuoted_ = true;
+        } else {
+            // The run up to the next separator or line end in one go: a quote in it is kept.
+            qsizetype stop = at_ + 1;
+            while (stop < end && data[stop] != ';' && data[stop] != '\r' && data[stop] != '\n')
+                ++stop;
+            keep(data + at_, stop - at_);
+            at_ = stop;
+            state = State::unquoted;
+        }
+    }
 }
 
 bool isUnreadable(const QString &path)

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -12,15 +13,18 @@ namespace store {
 
 namespace {
 
-std::optional<MonthTotal> totalOf(const QStringList &fields)
+std::optional<MonthTotal> totalOf(const csv::RowReader &row)
 {
-    if (fields.size() != 3)
+    if (row.cutOff() || row.fieldCount() != 3)
         return std::nullopt;
-    const QDate first = QDate::fromString(fields.at(0) + QStringLiteral("-01"), u"yyyy-MM-dd");
-    const auto dm = csv::toAmount(fields.at(1));
+    const QDate first = QDate::fromString(row.text(0) + QStringLiteral("-01"), u"yyyy-MM-dd");
+    const auto dm = csv::toAmount(row.field(1));
     bool ok = false;
-    const int anrufe = fields.at(2).toInt(&ok);
-    if (!first.isValid() || !dm || !ok)
+    const int anrufe = row.text(2).toInt(&ok);
+    if (!first.isValid() || !dm || !ok || anrufe < 0)
+        return std::nullopt;
+    // Written as NaN or infinity, or negative: no month's charges.
+    if (!std::isfinite(*dm) || *dm < 0)
         return std::nullopt;
     return MonthTotal{first.year(), first.month(), *dm, anrufe};
 }
@@ -65,11 +69,31 @@ std::optional<SaveFailure> MonthHistory::close(const ClosedMonth &closed,
 QList<MonthTotal> MonthHistory::read() const
 {
     QList<MonthTotal> totals;
-    for (const QStringList &fields : csv::readFile(filePath())) {
-        if (auto total = totalOf(fields))
+    csv::RowReader row(filePath());
+    while (row.next()) {
+        if (auto total = totalOf(row))
             totals.append(*std::move(total));
     }
     return totals;
+}
+
+bool MonthHistory::holds(const MonthTotal &total) const
+{
+    const QString dm = csv::amount(total.gebuehrenDm);
+    csv::RowReader row(filePath());
+    while (row.next()) {
+        if (total.month == 0) {
+            // A total under a text that named no month: its row as rowOf() writes it.
+            if (!row.cutOff() && row.fieldCount() == 3 && row.text(0) == total.stored &&
+                row.text(1) == dm && row.field(2).isEmpty())
+                return true;
+        } else if (const auto read = totalOf(row)) {
+            if (read->year == total.year && read->month == total.month &&
+                csv::amount(read->gebuehrenDm) == dm)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace store

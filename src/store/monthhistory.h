@@ -47,8 +47,14 @@ public:
     // Appends the closed month with the number of calls the call list holds for it.
     std::optional<SaveFailure> close(const ClosedMonth &closed, const CallList &calls) const;
 
-    // The rows that read back as months, in the file's order; the rest is left out.
+    // The rows that read back as months, in the file's order; the rest is left out: a row cut
+    // off at the end, an amount not finite or negative, a negative number of calls.
     QList<MonthTotal> read() const;
+
+    // Whether the file has a whole row for this month with this total already, as the total's
+    // row would be written: a month closed again after a crash, or while the state file cannot
+    // be written, is not written twice.
+    bool holds(const MonthTotal &total) const;
 
     QString filePath() const;
 

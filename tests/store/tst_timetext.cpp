@@ -16,6 +16,8 @@ private slots:
     void cleanupTestCase();
     void asFromString_data();
     void asFromString();
+    void localZoneIsReadOnce_data();
+    void localZoneIsReadOnce();
 
 private:
     QByteArray zone_;
@@ -150,6 +152,41 @@ void TimeTextTest::asFromString()
         QCOMPARE(read.timeSpec(), general.timeSpec());
         QCOMPARE(read.offsetFromUtc(), general.offsetFromUtc());
     }
+}
+
+void TimeTextTest::localZoneIsReadOnce_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: not set
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("not set: the system's zone file")
+        << QByteArray() << QByteArrayLiteral(":/etc/localtime");
+    QTest::newRow("a zone named stays")
+        << QByteArrayLiteral("America/New_York") << QByteArrayLiteral("America/New_York");
+    QTest::newRow("empty, for UTC, stays") << QByteArrayLiteral("") << QByteArrayLiteral("");
+}
+
+void TimeTextTest::localZoneIsReadOnce()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    if (before.isNull()) {
+        qunsetenv("TZ");
+        tzset();
+    } else {
+        setZone(before);
+    }
+    // Summer and winter, as the zone had them before.
+    const QDateTime summer(QDate(2026, 7, 1), QTime(12, 0));
+    const QDateTime winter(QDate(2026, 1, 1), QTime(12, 0));
+    const int summerOffset = summer.offsetFromUtc();
+    const int winterOffset = winter.offsetFromUtc();
+
+    readLocalZoneOnce();
+
+    QCOMPARE(qEnvironmentVariableIsSet("TZ"), true);
+    QCOMPARE(qgetenv("TZ"), after);
+    QCOMPARE(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), summerOffset);
+    QCOMPARE(QDateTime(QDate(2026, 1, 1), QTime(12, 0)).offsetFromUtc(), winterOffset);
 }
 
 QTEST_GUILESS_MAIN(TimeTextTest)
