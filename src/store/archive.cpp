@@ -154,9 +154,40 @@ QList<CallRecord> Archive::calls()
     return calls_.records() + unwrittenRows_;
 }
 
+quint64 Archive::requestCalls()
+{
+    quint64 request = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        request = callsWanted_ = ++callRequests_;
+    }
+    changed_.notify_all();
+    return request;
+}
+
+void Archive::handOverCalls(quint64 request)
+{
+    QList<CallRecord> rows = calls_.records() + unwrittenRows_;
+    // Chunks small enough that the window paints and answers between two of them.
+    constexpr qsizetype chunk = 2000;
+    const qsizetype total = rows.size();
+    qsizetype from = 0;
+    do {
+        QList<CallRecord> part = rows.mid(from, chunk);
+        from += part.size();
+        const bool done = from >= total;
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, part = std::move(part), from, total, done] {
+                emit callsRead(request, part, from, total, done);
+            },
+            Qt::QueuedConnection);
+    } while (from < total);
+}
+
 bool Archive::pending() const
 {
-    return waiting_.has_value() || !appends_.isEmpty() || loadWanted_;
+    return waiting_.has_value() || !appends_.isEmpty() || loadWanted_ || callsWanted_ != 0;
 }
 
 void Archive::waitForIdle()
@@ -192,12 +223,17 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
         if (const auto *row = std::get_if<CallRecord>(&append)) {
             ++callsPerMonth_[monthOf(row->beginn)];
             unwrittenRows_.append(*row);
+            QMetaObject::invokeMethod(
+                this, [this, row = *row] { emit callLogged(row); }, Qt::QueuedConnection);
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
             unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
                                      calls == callsPerMonth_.end() ? 0 : calls->second,
                                      closed.stored});
+            QMetaObject::invokeMethod(
+                this, [this, month = unwrittenMonths_.last()] { emit monthClosed(month); },
+                Qt::QueuedConnection);
         }
     }
     // Rows that could not be written wait, in their order, for the next occasion.
@@ -248,6 +284,11 @@ void Archive::run()
             snapshot.reset();
             lock.lock();
             lastFailures_ = failures;
+        }
+        if (const quint64 request = std::exchange(callsWanted_, 0)) {
+            lock.unlock();
+            handOverCalls(request);
+            lock.lock();
         }
         written_ = occasion;
         busy_ = false;

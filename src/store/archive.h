@@ -71,6 +71,10 @@ public:
     // Every call logged: the call list's rows once what waits is written, then the rows that
     // could not be written yet. Read on the calling thread.
     QList<CallRecord> calls();
+    // The same rows without waiting: the archive's thread reads them after what waits is
+    // written and hands them to this object's thread by callsRead, in chunks, the last with done.
+    // Returns the request's number, which its chunks carry.
+    quint64 requestCalls();
 
     // Returns once nothing waits or is being written.
     void waitForIdle();
@@ -85,6 +89,12 @@ signals:
     // After each write in the background (not the exit's): every file not saved as asked, empty
     // when all are.
     void failuresChanged(const QList<store::SaveFailure> &failures);
+    // Rows asked for by requestCalls(), in their order: read of total so far.
+    void callsRead(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
+                   qsizetype total, bool done);
+    // A call's row and a closed month, once the archive's thread has taken them on.
+    void callLogged(const store::CallRecord &row);
+    void monthClosed(const store::MonthTotal &month);
 
 private:
     using Append = std::variant<CallRecord, ClosedMonth>;
@@ -93,6 +103,7 @@ private:
     void run();
     friend void finishAtExit(Archive *archive);
     void readAtStart();
+    void handOverCalls(quint64 request);
     QList<SaveFailure> writeAll(const std::optional<StoredData> &snapshot,
                                 const QList<Append> &appends);
 
@@ -107,6 +118,8 @@ private:
     std::optional<StoredData> waiting_;
     QList<Append> appends_;
     bool loadWanted_ = false;
+    quint64 callsWanted_ = 0; // the newest request not yet handed over, 0 for none
+    quint64 callRequests_ = 0;
     std::optional<std::pair<StoredData, QList<MonthTotal>>> loaded_;
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
