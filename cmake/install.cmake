@@ -145,10 +145,10 @@ notebook holding the call log, a phone book and 220 country prefixes.")
 find_program(WENDRAK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(WENDRAK_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins (>= ${Qt6_VERSION})")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins (>= ${Qt6_VERSION}), qt6-translations-l10n")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libqt6core6 (>= ${Qt6_VERSION}), libqt6gui6 (>= ${Qt6_VERSION}), libqt6widgets6 (>= ${Qt6_VERSION}), qt6-qpa-plugins (>= ${Qt6_VERSION})")
+        "libqt6core6 (>= ${Qt6_VERSION}), libqt6gui6 (>= ${Qt6_VERSION}), libqt6widgets6 (>= ${Qt6_VERSION}), qt6-qpa-plugins (>= ${Qt6_VERSION}), qt6-translations-l10n")
 endif()
 # The Wayland platform plugin, for a native window on a Wayland session; without it Qt takes the
 # xcb plugin through XWayland.

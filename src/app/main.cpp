@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +27,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
+    // Qt's own dialogs and menus in the user's language (Debian: qt6-translations-l10n); the
+    // program's texts are German as they stand.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations);
     // From here on SIGTERM, SIGINT and SIGHUP end the program the ordinary way; one that comes
     // while it is still starting is kept until the window can act on it.
     SignalWatcher watcher;
