@@ -13,11 +13,13 @@
 #include "support/manualclock.h"
 #include "support/recordingdialogs.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -113,6 +115,63 @@ double heldMb()
     return residentMb();
 }
 
+// The yardstick: a bare table model and view over the rows, nothing computed.
+class BareModel : public QAbstractTableModel
+{
+public:
+    explicit BareModel(QList<store::CallRecord> rows) : rows_(std::move(rows)) {}
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 9;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const store::CallRecord &call = rows_.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return call.beginn.date().toString(u"dd.MM.yyyy");
+        case 1:
+            return call.beginn.time().toString(u"HH:mm");
+        case 2:
+            return call.ende.time().toString(u"HH:mm");
+        case 3:
+            return QString::number(call.dauerS);
+        case 4:
+            return store::zoneName(call.zone);
+        case 5:
+            return call.name;
+        case 6:
+            return call.nummer;
+        case 7:
+            return call.einheiten;
+        default:
+            return call.kostenDm;
+        }
+    }
+
+private:
+    QList<store::CallRecord> rows_;
+};
+
+// A bare view over rows: read from the list when directory is given, else those given.
+double bareTableMs(const QString &directory, const QList<store::CallRecord> &given)
+{
+    return msOf([&] {
+        BareModel model(directory.isEmpty() ? given : store::CallList(directory).records());
+        QTableView view;
+        view.setModel(&model);
+        view.resize(960, 640);
+        view.show();
+        settle();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,6 +227,18 @@ int main(int argc, char *argv[])
         window.show();
         settle();
     });
+    std::vector<double> bareReading;
+    std::vector<double> bareRows;
+    for (int i = 0; i < 5; ++i) {
+        bareReading.push_back(bareTableMs(dir.path(), {}));
+        bareRows.push_back(bareTableMs(QString(), read));
+    }
+    std::printf("baseline: bare QTableView reading the list   %8.1f ms\n", median(bareReading));
+    std::printf("baseline: bare QTableView over rows read     %8.1f ms\n", median(bareRows));
+    std::printf("opening the overview                         %8.1f ms  = %.2f x bare reading, "
+                "%.2f x bare over rows\n",
+                median(opens), median(opens) / median(bareReading),
+                median(opens) / median(bareRows));
     std::printf("of which: reading the call list %.1f ms, the window on rows read %.1f ms\n",
                 reading, building);
 

@@ -26,6 +26,7 @@
 #include "widgets/notebookview.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,9 +403,6 @@ void Telgeb::clockTick()
         monthChart_->refresh();
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());
-    // The overview counts the month's calls itself and shows the new month's total beside it.
-    if (closing && overview_)
-        overview_->addMonth({closing->year, closing->month, closing->monatgeb, 0});
     // The first start only settles the month; a new month is worth keeping.
     if (!monat.isEmpty() && state_.monat != monat)
         autosave();
@@ -485,8 +483,6 @@ void Telgeb::logCall()
     row.kostenDm = state_.kosten;
     archive_.logCall(row);
     monthChart_->refresh();
-    if (overview_)
-        overview_->addCall(row);
 }
 
 void Telgeb::notebookEdited()
@@ -617,14 +613,22 @@ void Telgeb::connectOverview()
 void Telgeb::openOverview()
 {
     if (!overview_) {
-        // The window counts the calls of a closed month itself; the rows are read once here.
+        // The window opens at once; the archive's thread reads the rows and hands them over.
         overview_ = new overview::CallOverview(
-            archive_.calls(), archive_.months(),
+            {}, archive_.months(),
             [this] {
                 return overview::RunningMonth{clock_.now().date(), state_.monatgeb};
             },
             this);
+        overview_->setListPath(QDir(archive_.directory()).filePath(store::CallList::fileName));
         connect(this, &Telgeb::finished, overview_, &QWidget::close);
+        connect(&archive_, &store::Archive::callsRead, overview_,
+                &overview::CallOverview::addCalls);
+        connect(&archive_, &store::Archive::callLogged, overview_,
+                &overview::CallOverview::addCall);
+        connect(&archive_, &store::Archive::monthClosed, overview_,
+                &overview::CallOverview::addMonth);
+        overview_->beginReading(archive_.requestCalls());
     }
     overview_->show();
     overview_->raise();

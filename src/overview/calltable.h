@@ -12,11 +12,19 @@ namespace overview {
 // The German forms the overview and the statement show.
 const QLocale &german();
 
-// "23.12.2026", "14:07", "3:05" (minutes:seconds), "0,36" (the amount without its unit).
+// "23.12.2026", "14:07", "3:05" (minutes:seconds), "0,36" (the amount without its unit); large
+// figures with the thousands separator: "17.190:21", "6.269,28".
 QString dateText(const QDateTime &moment);
 QString timeText(const QDateTime &moment);
 QString durationText(qint64 seconds);
 QString amountNumber(double dm);
+// A whole number with the thousands separator: "1.234".
+QString countText(qint64 n);
+// The number with its noun in the German form: "1 Anruf", "2 Anrufe", "1.000 Anrufe".
+QString counted(qint64 n, const QString &singular, const QString &plural);
+
+// A number with its last three digits masked, as itemised bills print it: "0761 445xxx".
+QString maskedNumber(const QString &number);
 
 // One call as one sentence for screen readers: "23.12.2026, 14:07 bis 14:10, Fern, Müller,
 // 3 Einheiten, 0,36 DM".
@@ -54,6 +62,8 @@ public:
 
     // Appends a call that just ended.
     void addCall(const store::CallRecord &call);
+    // Appends rows read from the list, in one insertion.
+    void addCalls(const QList<store::CallRecord> &calls);
 
     const QList<store::CallRecord> &calls() const { return calls_; }
     // The rows left out, for the count of each month.
@@ -67,7 +77,7 @@ private:
     QList<store::CallRecord> damaged_;
 };
 
-// The calls of the chosen month, sorted by any column.
+// The calls of the chosen month, span or partner, sorted by any column.
 class MonthFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -75,7 +85,8 @@ public:
     explicit MonthFilter(QObject *parent = nullptr);
 
     void setMonth(const account::MonthChoice &month);
-    const account::MonthChoice &month() const { return month_; }
+    void setSelection(const account::Selection &selection);
+    const account::Selection &selection() const { return selection_; }
 
     // The calls the view shows, in its order.
     QList<store::CallRecord> shownCalls() const;
@@ -87,7 +98,7 @@ protected:
 private:
     const CallTableModel *table() const;
 
-    account::MonthChoice month_;
+    account::Selection selection_;
 };
 
 } // namespace overview
@@ -98,6 +109,8 @@ namespace overview {
 // and the amount ("0,36").
 QStringList sumTexts(const account::Sum &sum);
 QStringList sumTitles(); // "Anrufe", "Einheiten", "Minuten", "Kosten DM"
+// The sum as read aloud: "3 Anrufe, 1 Einheit, 0:30 Minuten, 0,12 DM".
+QString sumSentence(const account::Sum &sum);
 
 // The row of the sums per person or country: the name, or "(ohne Telefonbucheintrag)".
 QString partnerTitle(const account::PartnerSum &partner);
@@ -105,5 +118,11 @@ QString partnerTitle(const account::PartnerSum &partner);
 // "Gebühren seit 1.12. 26" for a month; for all months the since-date of the first call, or
 // nothing without calls.
 QString sinceLine(const account::MonthChoice &month, const QList<store::CallRecord> &calls);
+
+// What a selection covers, in words: "Dezember 2026", "1.12.2026 bis 15.1.2027", "alle Monate",
+// with the partner after it: "Dezember 2026, nur Anna".
+QString selectionTitle(const account::Selection &selection);
+// The period as dates, "01.12.2026 bis 31.12.2026"; for an open end the first or last call's day.
+QString periodText(const account::Selection &selection, const QList<store::CallRecord> &calls);
 
 } // namespace overview

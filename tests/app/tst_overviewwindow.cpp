@@ -86,7 +86,7 @@ void OverviewWindowTest::aDoubleClickOpensIt()
     QVERIFY(overviewOf(w)->isVisible());
     QVERIFY(overviewOf(w)->isWindow());
     QCOMPARE(overviewOf(w)->windowTitle(), u"Gesprächsübersicht"_s);
-    QCOMPARE(overviewOf(w)->chooser()->currentText(), u"März 1996"_s);
+    QCOMPARE(chooserOf(overviewOf(w))->currentText(), u"März 1996"_s);
 }
 
 void OverviewWindowTest::theContextMenuOpensIt_data()
@@ -177,17 +177,19 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     QTest::keyClick(w->ui().notiz0, Qt::Key_G, Qt::ControlModifier);
     CallOverview *window = overviewOf(w);
     QVERIFY(window);
-    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+    takeRows(window);
+    QCOMPARE(chooserOf(window)->currentText(), u"Dezember 2026"_s);
 
     // A call that ends while the window is open shows at once.
     callAt(w, QDateTime(QDate(2026, 12, 28), QTime(7, 45)), 45, 1);
     // The rows are written on the archive's thread.
     QTRY_COMPARE(store::CallList(dir.path()).records().size(), 6);
+    QTRY_COMPARE(tableOf(window)->model()->rowCount(), 6);
     const QList<store::CallRecord> list = store::CallList(dir.path()).records();
     const QStringList endLines = endLineAmounts(*w);
     QCOMPARE(endLines.size(), 6);
 
-    const QList<QStringList> rows = shownRows(window->table());
+    const QList<QStringList> rows = shownRows(tableOf(window));
     QCOMPARE(rows.size(), 6);
     double cents = 0;
     for (int i = 0; i < rows.size(); ++i) {
@@ -201,28 +203,30 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     }
     QCOMPARE(rows[3][overview::CallTableModel::datum], u"14.12.2026"_s);
     QCOMPARE(rows[4][overview::CallTableModel::partner], u"Belgien"_s);
-    const QString total = window->sumsModel()->index(0, 4).data().toString();
+    const QString total = sumsModelOf(window)->index(0, 4).data().toString();
     QCOMPARE(centsOf(total), cents);
     // All of it in December: the month's charges say the same.
     QCOMPARE(w->ui().n4->text(), total + u" DM"_s);
-    QCOMPARE(window->bars()->bars().last().dm, w->state().monatgeb);
+    QCOMPARE(barsOf(window)->bars().last().dm, w->state().monatgeb);
 
     // New Year: December closes and shows as a bar of its own; January runs.
     w.clock.wall = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
     w->clockTick();
-    const auto bars = window->bars()->bars();
+    // The archive tells of the closed month once its thread has taken it on.
+    QTRY_COMPARE(barsOf(window)->bars().size(), 2);
+    const auto bars = barsOf(window)->bars();
     QCOMPARE(bars.size(), 2);
     QCOMPARE(bars.at(0).month, 12);
     QVERIFY(!bars.at(0).current);
     QCOMPARE(std::round(bars.at(0).dm * 100), cents);
     QCOMPARE(bars.at(1), (account::MonthBar{2027, 1, 0.0, true}));
-    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+    QCOMPARE(chooserOf(window)->currentText(), u"Dezember 2026"_s);
 
     // The statement of December: the same rows and the same total.
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir.filePath(u"Gebuehren-2026-12.pdf"_s);
     window->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
-    QTest::mouseClick(window->pdfButton(), Qt::LeftButton);
+    QTest::mouseClick(pdfButtonOf(window), Qt::LeftButton);
     QVERIFY(dialogs->suggestions.first().endsWith(u"/Gebuehren-2026-12.pdf"_s));
     const auto text = pdfText(dialogs->answer);
     QVERIFY(text);

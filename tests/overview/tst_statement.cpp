@@ -114,7 +114,7 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir_.filePath(u"dezember.pdf"_s);
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
-    QTest::mouseClick(window.pdfButton(), Qt::LeftButton);
+    QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
     QCOMPARE(dialogs->informed, QStringList());
     const auto text = pdfText(dialogs->answer);
     QVERIFY(text);
@@ -125,7 +125,7 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
     QVERIFY(lines.contains(
         u"Datum Beginn Ende Dauer Zone Gesprächspartner Nummer Einheiten Kosten DM"_s));
     // Every call of the window's table, in time order, and not November's.
-    const QList<QStringList> rows = shownRows(window.table());
+    const QList<QStringList> rows = shownRows(tableOf(&window));
     QCOMPARE(rows.size(), 4);
     qsizetype last = -1;
     for (const QStringList &row : rows) {
@@ -138,15 +138,15 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
              (QStringList{u"31.12.2026"_s, u"23:59"_s, u"00:01"_s, u"2:05"_s, u"Region 50"_s,
                           u"Zoe"_s, u"0221 4711"_s, u"4"_s, u"0,48"_s}));
     // The sums per zone and per person as the window shows them, and the total.
-    const QList<QStringList> sums = sumRows(window.sumsModel());
+    const QList<QStringList> sums = sumRows(sumsModelOf(&window));
     QCOMPARE(sums.size(), 4 + 4);
     for (const QStringList &row : sums)
         QVERIFY2(lines.contains(asLine(row)), qPrintable(asLine(row) + u"\n"_s + *text));
-    const QStringList total{window.sumsModel()->index(0, 0).data().toString(),
-                            window.sumsModel()->index(0, 1).data().toString(),
-                            window.sumsModel()->index(0, 2).data().toString(),
-                            window.sumsModel()->index(0, 3).data().toString(),
-                            window.sumsModel()->index(0, 4).data().toString()};
+    const QStringList total{sumsModelOf(&window)->index(0, 0).data().toString(),
+                            sumsModelOf(&window)->index(0, 1).data().toString(),
+                            sumsModelOf(&window)->index(0, 2).data().toString(),
+                            sumsModelOf(&window)->index(0, 3).data().toString(),
+                            sumsModelOf(&window)->index(0, 4).data().toString()};
     QCOMPARE(total, (QStringList{u"Dezember 2026"_s, u"4"_s, u"22"_s, u"11:11"_s, u"2,64"_s}));
     QVERIFY(lines.contains(asLine(total)));
     QVERIFY(lines.contains(u"Gesamtbetrag: 2,64 DM"_s));
@@ -229,17 +229,17 @@ void StatementTest::printingGoesThroughThePrinterDialog()
     auto *dialogs = new ScriptedStatementDialogs;
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     // Cancelled: nothing printed.
-    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QTest::mouseClick(printButtonOf(&window), Qt::LeftButton);
     QCOMPARE(dialogs->printDialogs, 1);
 
     dialogs->printTo = dir_.filePath(u"gedruckt.pdf"_s);
-    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QTest::mouseClick(printButtonOf(&window), Qt::LeftButton);
     QCOMPARE(dialogs->printDialogs, 2);
     const auto text = pdfText(dialogs->printTo);
     QVERIFY(text);
     const QStringList lines = simplifiedLines(*text);
     QVERIFY(lines.contains(u"Gebührenaufstellung Dezember 2026"_s));
-    for (const QStringList &row : shownRows(window.table()))
+    for (const QStringList &row : shownRows(tableOf(&window)))
         QVERIFY2(lines.contains(asLine(row)), qPrintable(asLine(row)));
     QVERIFY(lines.contains(u"Gesamtbetrag: 2,64 DM"_s));
     QVERIFY(lines.contains(u"Seite 1 von 1"_s));
@@ -262,8 +262,8 @@ void StatementTest::theSuggestedFileName()
     auto *dialogs = new ScriptedStatementDialogs; // answers nothing: cancelled
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     for (int i = 0; i < downs; ++i)
-        QTest::keyClick(window.chooser(), Qt::Key_Down);
-    QTest::mouseClick(window.pdfButton(), Qt::LeftButton);
+        QTest::keyClick(chooserOf(&window), Qt::Key_Down);
+    QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
@@ -276,7 +276,7 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir_.filePath(u"fehlt/gebuehren.pdf"_s);
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
-    QTest::mouseClick(window.pdfButton(), Qt::LeftButton);
+    QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
     QCOMPARE(dialogs->informed.size(), 1);
     QVERIFY2(dialogs->informed.first().startsWith(u"Die Datei "_s),
              qPrintable(dialogs->informed.first()));
