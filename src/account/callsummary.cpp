@@ -172,19 +172,22 @@ QStringList choiceTexts(const QList<Month> &months)
 QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
                              const QList<store::MonthTotal> &closed, Month running)
 {
-    std::map<Month, double> called;
+    // One pass over the calls: ten years of them are read once for the bars.
+    std::map<Month, double> called{{running, 0.0}};
     for (const store::CallRecord &call : calls) {
-        if (call.beginn.isValid() && !isDamaged(call))
-            called[Month::of(call.beginn.date())] += call.kostenDm;
+        if (!call.beginn.isValid())
+            continue;
+        double &dm = called[Month::of(call.beginn.date())];
+        if (!isDamaged(call))
+            dm += call.kostenDm;
+    }
+    for (const store::MonthTotal &total : closed) {
+        if (total.month >= 1 && total.month <= 12)
+            called.try_emplace({total.year, total.month}, 0.0);
     }
     QList<MonthBar> bars;
-    const QList<Month> months = chosenMonths(calls, closed, running);
-    for (auto it = months.crbegin(); it != months.crend(); ++it) {
-        const Month month = *it;
-        const auto sum = called.find(month);
-        bars.append(
-            {month.year, month.month, sum == called.end() ? 0.0 : sum->second, month == running});
-    }
+    for (const auto &[month, dm] : called)
+        bars.append({month.year, month.month, dm, month == running});
     return bars;
 }
 

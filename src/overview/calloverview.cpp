@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -113,8 +114,8 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     filter_->setSourceModel(model_);
     ui_.setupUi(this);
     ui_.table->setModel(filter_);
-    ui_.table->horizontalHeader()->setSectionResizeMode(CallTableModel::partner,
-                                                        QHeaderView::Stretch);
+    ui_.sizeColumns(this);
+    ui_.table->viewport()->installEventFilter(this);
     ui_.sums->setModel(sumsModel_);
     connectControls();
     refreshMonths();
@@ -184,6 +185,30 @@ void CallOverview::showEvent(QShowEvent *event)
     scrollToChosen();
 }
 
+bool CallOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_.table->viewport() && event->type() == QEvent::Resize)
+        fitPartnerColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CallOverview::fitPartnerColumn()
+{
+    // The partner takes the width the others leave, never less than its title: every column
+    // is in view where the window is wide enough, and a title is never cut where it is not.
+    QHeaderView *header = ui_.table->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (column != CallTableModel::partner)
+            others += header->sectionSize(column);
+    const int title = header->fontMetrics().horizontalAdvance(
+                          CallTableModel::columnTitle(CallTableModel::partner)) +
+                      header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                      4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    header->resizeSection(CallTableModel::partner,
+                          std::max(title, ui_.table->viewport()->width() - others));
+}
+
 void CallOverview::scrollToChosen()
 {
     const int bar = ui_.bars->chosen();
@@ -197,8 +222,13 @@ void CallOverview::refreshMonths()
 {
     const RunningMonth running = running_();
     const account::Month current = account::Month::of(running.today);
-    const QList<account::Month> months = account::chosenMonths(model_->calls(), closed_, current);
-    ui_.bars->setBars(account::overviewBars(model_->calls(), closed_, current));
+    const QList<account::MonthBar> bars = account::overviewBars(model_->calls(), closed_, current);
+    // The chooser offers the bars' months, newest first.
+    QList<account::Month> months;
+    months.reserve(bars.size());
+    for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar)
+        months.append({bar->year, bar->month});
+    ui_.bars->setBars(bars);
     ui_.barsArea->setFixedHeight(ui_.bars->sizeHint().height() +
                                  ui_.barsArea->horizontalScrollBar()->sizeHint().height() + 2);
     if (months != months_) {

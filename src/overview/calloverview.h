@@ -91,6 +91,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectControls();
@@ -103,6 +104,7 @@ private:
     void sortShown(int column, Qt::SortOrder order);
     void partnerActivated(const QModelIndex &index);
     void scrollToChosen();
+    void fitPartnerColumn();
 
     CallOverviewUi ui_;
     Running running_;

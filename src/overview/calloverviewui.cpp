@@ -30,7 +30,7 @@ namespace {
 
 int textWidth(const QWidget *widget, const QString &sample)
 {
-    return widget->fontMetrics().horizontalAdvance(sample) + 16;
+    return widget->fontMetrics().horizontalAdvance(sample) + 12;
 }
 
 QLabel *labelFor(const QString &text, QWidget *buddy)
@@ -121,29 +121,7 @@ void CallOverviewUi::setupUi(QWidget *overview)
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    // Widths from sample texts: measuring 40,000 rows would hold up the opening.
-    const QString samples[] = {
-        QStringLiteral("00.00.0000"),    QStringLiteral("00:00"),      QStringLiteral("00:00"),
-        QStringLiteral("000:00"),        QStringLiteral("Region 200"), QString(),
-        QStringLiteral("00000 0000000"), QStringLiteral("000"),        QStringLiteral("0.000,00"),
-    };
-    int columnsWidth = 0;
-    QHeaderView *header = table->horizontalHeader();
-    // The header's own font and the sort arrow: a title is never cut.
-    const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                      header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2;
-    for (int column = 0; column < CallTableModel::columns; ++column) {
-        const int width = std::max(textWidth(table, samples[column]),
-                                   textWidth(header, CallTableModel::columnTitle(column)) + arrow);
-        table->setColumnWidth(column, width);
-        columnsWidth += width;
-    }
-    const int partnerWidth = textWidth(table, QStringLiteral("Bosnien-Herzegowina"));
-    columnsWidth += partnerWidth - table->columnWidth(CallTableModel::partner);
-    // The partner takes what is left, so every column is in view without scrolling.
-    header->setMinimumSectionSize(table->fontMetrics().horizontalAdvance(u'0') * 4);
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(true);
+    table->horizontalHeader()->setStretchLastSection(false);
 
     sortChooser = new QComboBox;
     sortChooser->setObjectName(QStringLiteral("sortChooser"));
@@ -254,9 +232,35 @@ void CallOverviewUi::setupUi(QWidget *overview)
     QWidget::setTabOrder(sums, maskNumbers);
     QWidget::setTabOrder(maskNumbers, print);
     QWidget::setTabOrder(print, pdf);
+}
+
+void CallOverviewUi::sizeColumns(QWidget *overview)
+{
+    // Widths from sample texts: measuring 40,000 rows would hold up the opening.
+    const QString samples[] = {
+        QStringLiteral("00.00.0000"),   QStringLiteral("00:00"),      QStringLiteral("00:00"),
+        QStringLiteral("000:00"),       QStringLiteral("Region 200"), QString(),
+        QStringLiteral("00000 000000"), QStringLiteral("000"),        QStringLiteral("0.000,00"),
+    };
+    int columnsWidth = 0;
+    QHeaderView *header = table->horizontalHeader();
+    // The header's own font and the sort arrow: a title is never cut.
+    const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                      header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 4;
+    for (int column = 0; column < CallTableModel::columns; ++column) {
+        const int width = std::max(
+            textWidth(table, samples[column]),
+            header->fontMetrics().horizontalAdvance(CallTableModel::columnTitle(column)) + arrow);
+        table->setColumnWidth(column, width);
+        columnsWidth += width;
+    }
+    const int partnerWidth = textWidth(table, QStringLiteral("Bosnien-Herzegowina"));
+    columnsWidth += partnerWidth - table->columnWidth(CallTableModel::partner);
+    // The partner takes what is left (the window fits it), so every column is in view.
+    header->setMinimumSectionSize(table->fontMetrics().horizontalAdvance(u'0') * 4);
 
     // Wide enough for every column and the scroll bar, within the screen it opens on.
-    const QMargins margins = layout->contentsMargins();
+    const QMargins margins = overview->layout()->contentsMargins();
     const int wanted = columnsWidth + table->verticalScrollBar()->sizeHint().width() +
                        2 * table->frameWidth() + margins.left() + margins.right() + 4;
     QSize size(std::max(wanted, 760), 640);

@@ -49,6 +49,9 @@ struct CallOverviewUi
 
     // Every control, its layout and the Tab order.
     void setupUi(QWidget *overview);
+    // Once the table has its model: the columns from the font's sample figures, and the
+    // window's size to show them all.
+    void sizeColumns(QWidget *overview);
 };
 
 } // namespace overview

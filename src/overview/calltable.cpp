@@ -370,7 +370,9 @@ QString shortDate(QDate day)
 QString selectionTitle(const account::Selection &selection)
 {
     QString title;
-    if (const account::MonthChoice month = selection.month())
+    account::Selection days = selection;
+    days.partner.reset();
+    if (const account::MonthChoice month = days.month())
         title = month->name();
     else if (selection.spansAll())
         title = QStringLiteral("alle Monate");

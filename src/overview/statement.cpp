@@ -346,7 +346,11 @@ QString Statement::title() const
 
 QString Statement::sinceText() const
 {
-    return sinceLine(selection_.month(), calls_);
+    account::Selection days = selection_;
+    days.partner.reset();
+    if (!days.month() && !days.spansAll())
+        return {};
+    return sinceLine(days.month(), calls_);
 }
 
 QString Statement::periodText() const

@@ -3,16 +3,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using overview::CallOverview;
+using overview::MonthBars;
 using overview::RunningMonth;
 using store::CallRecord;
 
@@ -112,7 +121,436 @@ private slots:
     void escapeCloses();
     void damagedRowsAreCountedNotShown();
     void withoutAnyCall();
+    void figuresInGermanForms_data();
+    void figuresInGermanForms();
+    void thousandsOfCallsAddUpInEveryMonth();
+    void theChosenMonthAndEveryColumnInViewAtOpening();
+    void sortingFromTheKeyboard_data();
+    void sortingFromTheKeyboard();
+    void theChosenMonthIsAnnounced();
+    void enteringTheSumsReadsTheTotal();
+    void aSpanOfDays();
+    void onePartnerFromTheSums();
+    void skippedRowsAreToldWithTheList_data();
+    void skippedRowsAreToldWithTheList();
+    void theSavedFileIsAnnounced();
+    void theRowsArriveInChunks();
+    void followsTheDesktopFont_data();
+    void followsTheDesktopFont();
 };
+
+namespace {
+
+// Calls over sixteen months, September 2025 to December 2026: some across midnight and the
+// month's end, units up to 40, a few to each of five entries, some abroad.
+QList<CallRecord> generatedCalls(int count)
+{
+    const QString names[] = {u"Anna"_s, u"Bert"_s, u"Müller; Hans"_s, {}, u"Zoë \"Z\""_s, {}};
+    QList<CallRecord> calls;
+    quint64 seed = 12345;
+    const auto next = [&seed](quint64 below) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return (seed >> 24) % below;
+    };
+    const QDateTime first(QDate(2025, 9, 1), QTime(0, 0));
+    const qint64 span = first.secsTo(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at =
+            i % 97 == 0 ? QDateTime(first.date().addMonths(1 + i % 15).addDays(-1), QTime(23, 58))
+                        : first.addSecs(qint64(next(quint64(span))));
+        const int zone = 1 + int(next(5));
+        const QString name = names[next(6)];
+        CallRecord call = aCall(at.toString(u"yyyy-MM-dd HH:mm:ss"), 30 + qint64(next(3600)), zone,
+                                1 + int(next(40)), name, zone == 5 ? u"Belgien"_s : QString());
+        calls << call;
+    }
+    return calls;
+}
+
+// German number forms from Qt's own locale, not the program's.
+const QLocale &de()
+{
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+// An amount in cents as the German forms write it, from the integer alone.
+QString centsText(qint64 cents)
+{
+    return de().toString(cents / 100) + u',' + u"%1"_s.arg(cents % 100, 2, 10, QChar(u'0'));
+}
+
+QString minutesText(qint64 seconds)
+{
+    return de().toString(seconds / 60) + u':' + u"%1"_s.arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+void CallOverviewTest::figuresInGermanForms_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one call") << overview::counted(1, u"Anruf"_s, u"Anrufe"_s) << u"1 Anruf"_s;
+    QTest::newRow("no call") << overview::counted(0, u"Anruf"_s, u"Anrufe"_s) << u"0 Anrufe"_s;
+    QTest::newRow("a thousand units")
+        << overview::counted(1000, u"Einheit"_s, u"Einheiten"_s) << u"1.000 Einheiten"_s;
+    QTest::newRow("999 has no separator") << overview::countText(999) << u"999"_s;
+    QTest::newRow("an amount of four digits") << overview::amountNumber(6269.28) << u"6.269,28"_s;
+    QTest::newRow("millions") << overview::amountNumber(1234567.891) << u"1.234.567,89"_s;
+    QTest::newRow("below a thousand") << overview::amountNumber(999.995) << u"1.000,00"_s;
+    QTest::newRow("a cent") << overview::amountNumber(0.1) << u"0,10"_s;
+    QTest::newRow("minutes of four digits") << overview::durationText(1031421) << u"17.190:21"_s;
+    QTest::newRow("a short call") << overview::durationText(61) << u"1:01"_s;
+    QTest::newRow("a number masked")
+        << overview::maskedNumber(u"0761 445123"_s) << u"0761 445xxx"_s;
+    QTest::newRow("digits apart masked from the end")
+        << overview::maskedNumber(u"0761 44-5 1"_s) << u"0761 4x-x x"_s;
+    QTest::newRow("a one-unit call read aloud")
+        << overview::rowSentence(aCall(u"2026-12-01 08:00:00"_s, 61, 1, 1))
+        << u"01.12.2026, 08:00 bis 08:01, City, 1 Einheit, 0,12 DM"_s;
+    QTest::newRow("a sum of one call read aloud") << overview::sumSentence({1, 1, 61, 0.12})
+                                                  << u"1 Anruf, 1 Einheit, 1:01 Minuten, 0,12 DM"_s;
+}
+
+void CallOverviewTest::figuresInGermanForms()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QCOMPARE(shown, expected);
+}
+
+void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
+{
+    const QList<CallRecord> calls = generatedCalls(3000);
+    // Figures computed here from whole units and seconds, by the month a call began in.
+    struct Figures
+    {
+        qint64 calls = 0, units = 0, seconds = 0;
+    };
+    std::map<account::Month, Figures> months;
+    Figures all;
+    for (const CallRecord &call : calls) {
+        for (Figures *f : {&months[account::Month::of(call.beginn.date())], &all}) {
+            ++f->calls;
+            f->units += call.einheiten;
+            f->seconds += call.dauerS;
+        }
+    }
+    QCOMPARE(months.size(), std::size_t(16));
+    Fixture f(calls);
+    QWidget *w = f.window.get();
+    const QList<account::MonthBar> bars = barsOf(w)->bars();
+    QCOMPARE(bars.size(), 16);
+    for (const account::MonthBar &bar : bars) {
+        const Figures &expected = months[{bar.year, bar.month}];
+        QCOMPARE(std::llround(bar.dm * 100), expected.units * 12);
+        f->chooseMonth(account::Month{bar.year, bar.month});
+        QCOMPARE(sumRows(sumsModelOf(w)).first(),
+                 (QStringList{account::Month{bar.year, bar.month}.name(),
+                              de().toString(expected.calls), de().toString(expected.units),
+                              minutesText(expected.seconds), centsText(expected.units * 12)}));
+        QCOMPARE(tableOf(w)->model()->rowCount(), expected.calls);
+    }
+    // Every month: thousands separators in each figure.
+    f->chooseMonth(std::nullopt);
+    const QStringList total = sumRows(sumsModelOf(w)).first();
+    QCOMPARE(total, (QStringList{u"alle Monate"_s, u"3.000"_s, de().toString(all.units),
+                                 minutesText(all.seconds), centsText(all.units * 12)}));
+    QVERIFY2(total.at(2).contains(u'.') && total.at(3).contains(u'.') && total.at(4).contains(u'.'),
+             qPrintable(total.join(u" | "_s)));
+    QCOMPARE(labelOf(w, "callCount")->text(), u"3.000 Gespräche"_s);
+}
+
+void CallOverviewTest::theChosenMonthAndEveryColumnInViewAtOpening()
+{
+    // Sixteen months: the running one lies far right of a strip that starts with the oldest.
+    CallOverview window(generatedCalls(400), {}, [] {
+        return RunningMonth{QDate(2026, 12, 28), 0.0};
+    });
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(screen.width() <= 1024, "the test screen is at most 1024 wide");
+    window.show();
+    QVERIFY(window.frameGeometry().width() <= screen.width());
+    QVERIFY(window.frameGeometry().height() <= screen.height());
+    auto *area = window.findChild<QScrollArea *>(u"monthBarsArea"_s);
+    MonthBars *bars = barsOf(&window);
+    QCOMPARE(bars->chosen(), 15);
+    QVERIFY(bars->width() > area->viewport()->width()); // the strip scrolls at all
+    const QRect chosen(bars->mapTo(area->viewport(), bars->columnRect(15).topLeft()),
+                       bars->columnRect(15).size());
+    QVERIFY2(area->viewport()->rect().contains(chosen),
+             qPrintable(u"%1 in %2"_s.arg(chosen.x()).arg(area->viewport()->width())));
+    // Every column of the table whole in view, no horizontal scrolling.
+    QTableView *table = tableOf(&window);
+    QHeaderView *header = table->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        QVERIFY2(header->sectionViewportPosition(c) >= 0, qPrintable(QString::number(c)));
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <=
+                     table->viewport()->width(),
+                 qPrintable(QString::number(c)));
+        // Each title fits its column.
+        QVERIFY2(header->sectionSize(c) >=
+                     header->fontMetrics().horizontalAdvance(
+                         table->model()->headerData(c, Qt::Horizontal).toString()),
+                 qPrintable(QString::number(c)));
+    }
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+}
+
+void CallOverviewTest::sortingFromTheKeyboard_data()
+{
+    sorting_data();
+}
+
+void CallOverviewTest::sortingFromTheKeyboard()
+{
+    QFETCH(int, section);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    QWidget *w = f.window.get();
+    // The table opens sorted by date, ascending: a click on Datum turns it round.
+    const bool descending =
+        section == overview::CallTableModel::datum ? clicks % 2 == 1 : clicks % 2 == 0;
+    QComboBox *sort = sortChooserOf(w);
+    sort->setFocus();
+    QTest::keyClick(sort, Qt::Key_Home);
+    for (int i = 0; i < section * 2 + (descending ? 1 : 0); ++i)
+        QTest::keyClick(sort, Qt::Key_Down);
+    QCOMPARE(column(tableOf(w), section), expected);
+    QCOMPARE(tableOf(w)->horizontalHeader()->sortIndicatorSection(), section);
+    const QString title = overview::CallTableModel::columnTitle(section);
+    QCOMPARE(announcerOf(w)->message(),
+             u"Sortiert nach "_s + title + (descending ? u", absteigend"_s : u", aufsteigend"_s));
+    // A click on the header shows in the chooser.
+    QHeaderView *header = tableOf(w)->horizontalHeader();
+    clickHeader(tableOf(w), overview::CallTableModel::kosten);
+    QCOMPARE(sort->currentIndex(),
+             overview::CallTableModel::kosten * 2 +
+                 (header->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1));
+}
+
+void CallOverviewTest::theChosenMonthIsAnnounced()
+{
+    Fixture f;
+    QWidget *w = f.window.get();
+    chooserOf(w)->setFocus();
+    QTest::keyClick(chooserOf(w), Qt::Key_Down);
+    QCOMPARE(announcerOf(w)->message(),
+             u"November 2026 gewählt: 2 Anrufe, 12 Einheiten, 12:05 Minuten, 1,44 DM"_s);
+    QTest::keyClick(chooserOf(w), Qt::Key_Down);
+    QCOMPARE(announcerOf(w)->message(),
+             u"Januar 2026 gewählt: 1 Anruf, 1 Einheit, 0:30 Minuten, 0,12 DM"_s);
+}
+
+void CallOverviewTest::enteringTheSumsReadsTheTotal()
+{
+    Fixture f;
+    QWidget *w = f.window.get();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    tableOf(w)->setFocus();
+    QTest::keyClick(tableOf(w), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sumsViewOf(w));
+    const QModelIndex current = sumsViewOf(w)->currentIndex();
+    QCOMPARE(current.row(), 0);
+    QVERIFY(!current.parent().isValid());
+    QStringList heard;
+    for (int c = 0; c < sumsModelOf(w)->columnCount(); ++c)
+        heard << current.siblingAtColumn(c).data(Qt::AccessibleTextRole).toString();
+    QCOMPARE(heard.mid(1),
+             (QStringList{u"3 Anrufe"_s, u"18 Einheiten"_s, u"9:06 Minuten"_s, u"2,16 DM"_s}));
+    QCOMPARE(current.data().toString(), u"Dezember 2026"_s);
+}
+
+void CallOverviewTest::aSpanOfDays()
+{
+    Fixture f;
+    QWidget *w = f.window.get();
+    const int span = chooserOf(w)->count() - 1;
+    QCOMPARE(chooserOf(w)->itemText(span), u"Zeitraum …"_s);
+    chooserOf(w)->setCurrentIndex(span);
+    emit chooserOf(w)->activated(span);
+    auto *from = w->findChild<QDateEdit *>(u"spanFrom"_s);
+    auto *to = w->findChild<QDateEdit *>(u"spanTo"_s);
+    QVERIFY(from->isVisible() && to->isVisible());
+    // A bill period from the 3rd of November to the 5th of December: across the month's end.
+    from->setDate(QDate(2026, 11, 3));
+    to->setDate(QDate(2026, 12, 5));
+    QCOMPARE(column(tableOf(w), overview::CallTableModel::datum),
+             (QStringList{u"03.11.2026"_s, u"30.11.2026"_s, u"01.12.2026"_s, u"05.12.2026"_s}));
+    QCOMPARE(sumRows(sumsModelOf(w)).first(),
+             (QStringList{u"03.11.2026 bis 05.12.2026"_s, u"4"_s, u"27"_s, u"18:06"_s, u"3,24"_s}));
+    QCOMPARE(barsOf(w)->chosen(), -1);
+    QCOMPARE(f->statement().title(), u"Gebührenaufstellung 03.11.2026 bis 05.12.2026"_s);
+    QCOMPARE(f->statement().periodText(), u"Zeitraum: 03.11.2026 bis 05.12.2026"_s);
+    // Dates given the wrong way round still make the span.
+    from->setDate(QDate(2026, 12, 30));
+    QCOMPARE(f->selection().from, QDate(2026, 12, 5));
+    QCOMPARE(f->selection().to, QDate(2026, 12, 30));
+    // A month chosen again hides the dates.
+    f->chooseMonth(account::Month{2026, 11});
+    QVERIFY(!from->isVisible());
+}
+
+void CallOverviewTest::onePartnerFromTheSums()
+{
+    QList<CallRecord> calls = someCalls();
+    calls << aCall(u"2026-12-27 19:00:00"_s, 90, 2, 2, u"Müller"_s)
+          << aCall(u"2026-11-20 19:00:00"_s, 90, 2, 5, u"Müller"_s);
+    Fixture f(calls);
+    QWidget *w = f.window.get();
+    QTreeView *sums = sumsViewOf(w);
+    // The partners' group: Müller has the largest amount in December after Belgien.
+    const QModelIndex partners = sumsModelOf(w)->index(2, 0);
+    QCOMPARE(partners.data().toString(), u"Je Gesprächspartner"_s);
+    QModelIndex mueller;
+    for (int row = 0; row < sumsModelOf(w)->rowCount(partners); ++row)
+        if (sumsModelOf(w)->index(row, 0, partners).data().toString() == u"Müller"_s)
+            mueller = sumsModelOf(w)->index(row, 0, partners);
+    QVERIFY(mueller.isValid());
+    sums->setFocus();
+    sums->setCurrentIndex(mueller);
+    QTest::keyClick(sums, Qt::Key_Return);
+    QCOMPARE(column(tableOf(w), overview::CallTableModel::partner),
+             (QStringList{u"Müller"_s, u"Müller"_s}));
+    QCOMPARE(sumRows(sumsModelOf(w)).first(),
+             (QStringList{u"Dezember 2026, nur Müller"_s, u"2"_s, u"5"_s, u"4:35"_s, u"0,60"_s}));
+    QVERIFY(w->findChild<QLabel *>(u"partner"_s)->isVisible());
+    QCOMPARE(announcerOf(w)->message(),
+             u"Dezember 2026, nur Müller: 2 Anrufe, 5 Einheiten, 4:35 Minuten, 0,60 DM"_s);
+    // Its own statement.
+    QCOMPARE(f->statement().title(), u"Gebührenaufstellung Dezember 2026, nur Müller"_s);
+    QCOMPARE(f->statement().calls().size(), 2);
+    // Another month keeps the partner; all months give all of Müller's calls.
+    f->chooseMonth(std::nullopt);
+    QCOMPARE(tableOf(w)->model()->rowCount(), 3);
+    QTest::mouseClick(w->findChild<QPushButton *>(u"allPartners"_s), Qt::LeftButton);
+    QCOMPARE(tableOf(w)->model()->rowCount(), 8);
+    QVERIFY(!w->findChild<QLabel *>(u"partner"_s)->isVisible());
+}
+
+void CallOverviewTest::skippedRowsAreToldWithTheList_data()
+{
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one") << 1
+                         << u"1 Zeile der Anrufliste ist beschädigt und wurde übergangen; die "
+                            u"Liste liegt unverändert in /daten/anrufe.csv."_s;
+    QTest::newRow("two") << 2
+                         << u"2 Zeilen der Anrufliste sind beschädigt und wurden übergangen; die "
+                            u"Liste liegt unverändert in /daten/anrufe.csv."_s;
+}
+
+void CallOverviewTest::skippedRowsAreToldWithTheList()
+{
+    QFETCH(int, damaged);
+    QFETCH(QString, expected);
+    QList<CallRecord> calls = someCalls();
+    for (int i = 0; i < damaged; ++i) {
+        CallRecord broken = aCall(u"2025-06-24 10:00:00"_s, 60, 1, 1);
+        broken.kostenDm = -1.0;
+        calls << broken;
+    }
+    CallOverview window({}, closedMonths, [] { return RunningMonth{QDate(2026, 12, 28), 0.0}; });
+    window.setListPath(u"/daten/anrufe.csv"_s);
+    window.show();
+    window.beginReading(1);
+    window.addCalls(1, calls, calls.size(), calls.size(), true);
+    QLabel *skipped = labelOf(&window, "skipped");
+    QVERIFY(skipped->isVisible());
+    QCOMPARE(skipped->text(), expected);
+    // In a month elsewhere too: the rows are of no month shown.
+    window.chooseMonth(account::Month{2026, 11});
+    QVERIFY(skipped->isVisible());
+}
+
+void CallOverviewTest::theSavedFileIsAnnounced()
+{
+    QTemporaryDir dir;
+    Fixture f;
+    auto *dialogs = new ScriptedStatementDialogs;
+    dialogs->answer = dir.filePath(u"dezember.pdf"_s);
+    f->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
+    QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    const QString told = u"Gespeichert: dezember.pdf im Ordner "_s + dir.path();
+    QCOMPARE(announcerOf(f.window.get())->message(), told);
+    QCOMPARE(labelOf(f.window.get(), "status")->text(), told);
+    // Nothing said of a file that was not written.
+    dialogs->answer = dir.filePath(u"fehlt/dezember.pdf"_s);
+    const int said = announcerOf(f.window.get())->count();
+    QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    QCOMPARE(dialogs->informed.size(), 1);
+    QCOMPARE(announcerOf(f.window.get())->count(), said);
+}
+
+void CallOverviewTest::theRowsArriveInChunks()
+{
+    const QList<CallRecord> calls = someCalls();
+    RunningMonth running{QDate(2026, 12, 28), 2.16};
+    CallOverview window({}, closedMonths, [&running] { return running; });
+    window.beginReading(7);
+    window.show();
+    auto *progress = window.findChild<QProgressBar *>(u"progress"_s);
+    QVERIFY(window.isReading());
+    QVERIFY(progress->isVisible());
+    QCOMPARE(tableOf(&window)->model()->rowCount(), 0);
+    window.addCalls(7, calls.mid(0, 4), 4, 6, false);
+    QCOMPARE(progress->value(), 4);
+    QCOMPARE(progress->maximum(), 6);
+    // A call logged while the list is read is among its rows: not shown twice.
+    window.addCall(calls.at(5));
+    // Rows of an earlier window's request are not for this one.
+    window.addCalls(6, calls, 6, 6, true);
+    QVERIFY(window.isReading());
+    window.addCalls(7, calls.mid(4), 6, 6, true);
+    QVERIFY(!window.isReading());
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(column(tableOf(&window), overview::CallTableModel::datum),
+             (QStringList{u"01.12.2026"_s, u"05.12.2026"_s, u"23.12.2026"_s}));
+    QCOMPARE(sumRows(sumsModelOf(&window)).first(),
+             (QStringList{u"Dezember 2026"_s, u"3"_s, u"18"_s, u"9:06"_s, u"2,16"_s}));
+    QCOMPARE(barsOf(&window)->bars().size(), 3);
+    // From now on a call that ends shows at once.
+    window.addCall(aCall(u"2026-12-28 09:00:00"_s, 60, 1, 1));
+    QCOMPARE(tableOf(&window)->model()->rowCount(), 4);
+}
+
+void CallOverviewTest::followsTheDesktopFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("16 pt") << 16;
+    QTest::newRow("24 pt") << 24;
+}
+
+void CallOverviewTest::followsTheDesktopFont()
+{
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(points);
+    QApplication::setFont(large);
+    {
+        Fixture f;
+        QTableView *table = tableOf(f.window.get());
+        QHeaderView *header = table->horizontalHeader();
+        QCOMPARE(table->font().pointSize(), points);
+        const QFontMetrics metrics(header->font());
+        QVERIFY(header->height() >= metrics.height());
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(c) >= metrics.horizontalAdvance(title),
+                     qPrintable(u"%1: %2 < %3"_s.arg(title)
+                                    .arg(header->sectionSize(c))
+                                    .arg(metrics.horizontalAdvance(title))));
+        }
+        QVERIFY(table->verticalHeader()->defaultSectionSize() >= table->fontMetrics().height());
+    }
+    QApplication::setFont(before);
+}
 
 void CallOverviewTest::opensOnTheRunningMonth()
 {
