@@ -169,24 +169,32 @@ QStringList choiceTexts(const QList<Month> &months)
     return texts;
 }
 
+void addToMonths(MonthAmounts &months, const QList<store::CallRecord> &calls)
+{
+    for (const store::CallRecord &call : calls)
+        if (call.beginn.isValid() && !isDamaged(call))
+            months[Month::of(call.beginn.date())] += call.kostenDm;
+}
+
 QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
                              const QList<store::MonthTotal> &closed, Month running)
 {
-    // One pass over the calls: ten years of them are read once for the bars.
-    std::map<Month, double> called{{running, 0.0}};
-    for (const store::CallRecord &call : calls) {
-        if (!call.beginn.isValid())
-            continue;
-        double &dm = called[Month::of(call.beginn.date())];
-        if (!isDamaged(call))
-            dm += call.kostenDm;
-    }
+    MonthAmounts called;
+    addToMonths(called, calls);
+    return overviewBars(called, closed, running);
+}
+
+QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::MonthTotal> &closed,
+                             Month running)
+{
+    MonthAmounts months = called;
+    months.try_emplace(running, 0.0);
     for (const store::MonthTotal &total : closed) {
         if (total.month >= 1 && total.month <= 12)
-            called.try_emplace({total.year, total.month}, 0.0);
+            months.try_emplace({total.year, total.month}, 0.0);
     }
     QList<MonthBar> bars;
-    for (const auto &[month, dm] : called)
+    for (const auto &[month, dm] : months)
         bars.append({month.year, month.month, dm, month == running});
     return bars;
 }

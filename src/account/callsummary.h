@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 // What a month's calls add up to, from the rows of the call list. A call belongs to the month
@@ -128,6 +129,12 @@ QStringList choiceTexts(const QList<Month> &months);
 // in the month, as the sums and the statement count them.
 QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
                              const QList<store::MonthTotal> &closed, Month running);
+// The same from each month's amount, added up as the calls came (addToMonths; a damaged row
+// adds no month).
+using MonthAmounts = std::map<Month, double>;
+void addToMonths(MonthAmounts &months, const QList<store::CallRecord> &calls);
+QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::MonthTotal> &closed,
+                             Month running);
 
 // Where the meter's account of a closed month (its later row) differs from the sum of the calls
 // begun in it: the account's figure, and whether a call ran across the month's start or end.

@@ -118,6 +118,7 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     ui_.table->viewport()->installEventFilter(this);
     ui_.sums->setModel(sumsModel_);
     connectControls();
+    account::addToMonths(monthAmounts_, model_->calls());
     refreshMonths();
     chooseMonth(current);
     ui_.table->sortByColumn(CallTableModel::datum, Qt::AscendingOrder);
@@ -222,7 +223,7 @@ void CallOverview::refreshMonths()
 {
     const RunningMonth running = running_();
     const account::Month current = account::Month::of(running.today);
-    const QList<account::MonthBar> bars = account::overviewBars(model_->calls(), closed_, current);
+    const QList<account::MonthBar> bars = account::overviewBars(monthAmounts_, closed_, current);
     // The chooser offers the bars' months, newest first.
     QList<account::Month> months;
     months.reserve(bars.size());
@@ -334,7 +335,8 @@ void CallOverview::sortShown(int column, Qt::SortOrder order)
 
 void CallOverview::refreshSums()
 {
-    summary_ = account::sums(model_->calls(), selection());
+    // The filter holds the chosen calls already: only they are added up.
+    summary_ = account::sums(filter_->shownCalls(), selection());
     summary_.damaged = account::sums(model_->damagedCalls(), selection()).damaged;
     partnerRows_.clear();
     sumsModel_->clear();
@@ -424,6 +426,7 @@ void CallOverview::addCalls(quint64 request, const QList<store::CallRecord> &chu
     if (!reading_ || request != request_)
         return;
     model_->addCalls(chunk);
+    account::addToMonths(monthAmounts_, chunk);
     ui_.progress->setRange(0, int(std::min<qsizetype>(total, INT_MAX)));
     ui_.progress->setValue(int(std::min<qsizetype>(read, INT_MAX)));
     if (!done)
@@ -443,6 +446,7 @@ void CallOverview::addCall(const store::CallRecord &call)
     if (reading_)
         return;
     model_->addCall(call);
+    account::addToMonths(monthAmounts_, {call});
     refreshMonths();
     refreshSums();
 }

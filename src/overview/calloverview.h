@@ -110,6 +110,7 @@ private:
     Running running_;
     QList<store::MonthTotal> closed_;
     QList<account::Month> months_;
+    account::MonthAmounts monthAmounts_; // of the calls held, added up as they come
     account::CallSummary summary_;
     QList<account::Partner> partnerRows_; // the sums' partner rows, in their order
     std::unique_ptr<StatementDialogs> dialogs_;

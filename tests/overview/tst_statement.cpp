@@ -5,10 +5,12 @@
 #include "support/filebytes.h"
 #include "support/privatetmpfs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,6 +80,58 @@ int renderedPages(const QString &pdf, const QString &prefix, QStringList &files)
     return int(files.size());
 }
 
+// A word of a PDF page as pdftotext -bbox places it.
+struct PlacedWord
+{
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+QList<PlacedWord> placedWords(const QString &pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    QList<PlacedWord> words;
+    int page = 0;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype nextPage = html.indexOf(u"<page"_s, at);
+        const QRegularExpressionMatch match = word.match(html, at);
+        if (!match.hasMatch())
+            break;
+        if (nextPage >= 0 && nextPage < match.capturedStart()) {
+            ++page;
+            at = nextPage + 5;
+            continue;
+        }
+        words.append({page,
+                      QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                             QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+                      match.captured(5)});
+        at = match.capturedEnd();
+    }
+    return words;
+}
+
+// Pairs of words printed over each other (more than a hair of their boxes shared).
+QStringList overlaps(const QList<PlacedWord> &words)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size() && words.at(j).page == words.at(i).page; ++j) {
+            const QRectF shared = words.at(i).box.intersected(words.at(j).box);
+            if (shared.width() > 0.5 && shared.height() > 0.5)
+                pairs << words.at(i).text + u" / "_s + words.at(j).text;
+        }
+    return pairs;
+}
+
 } // namespace
 
 class StatementTest : public QObject
@@ -94,6 +148,11 @@ private slots:
     void theSuggestedFileName();
     void anUnwritableFileIsToldAndNothingIsLeft();
     void allMonths();
+    void everyPageSaysWhatItIs();
+    void aLongFieldNeverOverlapsAnother();
+    void numbersMaskedOnRequest();
+    void aSpanWithItsSumsPerDay();
+    void theAccountsOtherFigureIsPrinted();
 
 private:
     QTemporaryDir dir_;
@@ -321,6 +380,134 @@ void StatementTest::allMonths()
     QCOMPARE(statement.calls().size(), 5);
     QCOMPARE(statement.calls().first().beginn.date(), QDate(2026, 11, 30));
     QCOMPARE(overview::amountNumber(statement.sums().total.dm), u"3,84"_s);
+}
+
+void StatementTest::everyPageSaysWhatItIs()
+{
+    Statement statement(account::Month{2026, 12}, manyCalls(400));
+    statement.setMadeOn(QDate(2027, 1, 2));
+    const QString path = dir_.filePath(u"seiten.pdf"_s);
+    QCOMPARE(statement.writePdf(path), std::nullopt);
+    const auto text = pdfText(path);
+    QVERIFY(text);
+    const QStringList pages = text->split(u'\f', Qt::SkipEmptyParts);
+    QStringList printed;
+    for (const QString &page : pages)
+        if (!page.trimmed().isEmpty())
+            printed << page;
+    QVERIFY(printed.size() >= 5);
+    const QStringList first = simplifiedLines(printed.first());
+    QCOMPARE(first.at(0), u"Gebührenaufstellung Dezember 2026"_s);
+    QCOMPARE(first.at(1), u"Zeitraum: 01.12.2026 bis 31.12.2026"_s);
+    QVERIFY(first.contains(u"Erstellt am 02.01.2027"_s));
+    for (qsizetype p = 1; p < printed.size(); ++p) {
+        const QStringList lines = simplifiedLines(printed.at(p));
+        QCOMPARE(lines.first(), u"Gebührenaufstellung Dezember 2026 · 01.12.2026 bis 31.12.2026"_s);
+        QCOMPARE(lines.last(), u"Seite %1 von %2"_s.arg(p + 1).arg(printed.size()));
+        QVERIFY(!lines.contains(u"Erstellt am 02.01.2027"_s));
+    }
+}
+
+void StatementTest::aLongFieldNeverOverlapsAnother()
+{
+    // One entry's number carries a note of 41 characters, its name is long too.
+    QList<CallRecord> calls = manyCalls(150);
+    for (int i = 0; i < calls.size(); i += 3) {
+        calls[i].name = u"Friedrich-Wilhelm Müller-Lüdenscheidt"_s;
+        calls[i].nummer = u"0761 445123 (nur werktags, Durchwahl 17!)"_s;
+    }
+    QCOMPARE(calls.first().nummer.size(), 41);
+    const Statement statement(account::Month{2026, 12}, calls);
+    const QString path = dir_.filePath(u"lang-feld.pdf"_s);
+    QCOMPARE(statement.writePdf(path), std::nullopt);
+    const QList<PlacedWord> words = placedWords(path);
+    QVERIFY(words.size() > 1000);
+    const QStringList pairs = overlaps(words);
+    QVERIFY2(pairs.isEmpty(), qPrintable(pairs.mid(0, 10).join(u"\n"_s)));
+    // The note is cut with "…", the others' names stand whole.
+    const auto text = pdfText(path);
+    QVERIFY(text);
+    QVERIFY(text->contains(u"…"_s));
+    QVERIFY(!text->contains(u"Durchwahl 17!)"_s));
+    for (const QString &name : {u"Anna"_s, u"Bert"_s, u"Zoe"_s})
+        QVERIFY(std::any_of(words.begin(), words.end(),
+                            [&](const PlacedWord &w) { return w.text == name; }));
+}
+
+void StatementTest::numbersMaskedOnRequest()
+{
+    CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    window.show();
+    auto *dialogs = new ScriptedStatementDialogs;
+    window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
+    dialogs->answer = dir_.filePath(u"offen.pdf"_s);
+    QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    auto *mask = window.findChild<QCheckBox *>(u"maskNumbers"_s);
+    QVERIFY(mask && mask->isVisible());
+    QTest::mouseClick(mask, Qt::LeftButton, {}, QPoint(4, mask->height() / 2));
+    QVERIFY(mask->isChecked());
+    dialogs->answer = dir_.filePath(u"gekuerzt.pdf"_s);
+    QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    const auto open = pdfText(dir_.filePath(u"offen.pdf"_s));
+    const auto masked = pdfText(dialogs->answer);
+    QVERIFY(open && masked);
+    QVERIFY(open->contains(u"0221 4711"_s));
+    QVERIFY(!masked->contains(u"0221 4711"_s));
+    QVERIFY(masked->contains(u"0221 4xxx"_s));
+    QVERIFY(masked->contains(u"0xxx"_s)); // the country's prefix, 0032
+    // The window itself shows the numbers whole.
+    QVERIFY(shownRows(tableOf(&window)).last().contains(u"0221 4711"_s));
+}
+
+void StatementTest::aSpanWithItsSumsPerDay()
+{
+    QList<CallRecord> calls = december();
+    calls << aCall(u"2026-12-05 09:00:00"_s, 30, 1, 1) << aCall(u"2027-01-03 09:00:00"_s, 30, 1, 1);
+    account::Selection span;
+    span.from = QDate(2026, 11, 30);
+    span.to = QDate(2026, 12, 5);
+    const Statement statement(span, calls);
+    QCOMPARE(statement.title(), u"Gebührenaufstellung 30.11.2026 bis 05.12.2026"_s);
+    QCOMPARE(statement.sinceText(), QString());
+    const QString path = dir_.filePath(u"zeitraum.pdf"_s);
+    QCOMPARE(statement.writePdf(path), std::nullopt);
+    const auto text = pdfText(path);
+    QVERIFY(text);
+    const QStringList lines = simplifiedLines(*text);
+    const qsizetype days = lines.indexOf(u"Summen je Tag"_s);
+    QVERIFY2(days > 0, qPrintable(*text));
+    QCOMPARE(lines.at(days + 1), u"Tag Anrufe Einheiten Minuten Kosten DM"_s);
+    QCOMPARE(lines.at(days + 2), u"30.11.2026 1 10 10:00 1,20"_s);
+    QCOMPARE(lines.at(days + 3), u"01.12.2026 1 1 1:01 0,12"_s);
+    QCOMPARE(lines.at(days + 4), u"05.12.2026 2 15 5:30 1,80"_s);
+    QVERIFY(lines.contains(u"Gesamtbetrag: 3,12 DM"_s));
+    QVERIFY(!text->contains(u"03.01.2027"_s));
+    // Every month has no sums per day.
+    const Statement all(std::nullopt, calls);
+    const QString allPath = dir_.filePath(u"alle.pdf"_s);
+    QCOMPARE(all.writePdf(allPath), std::nullopt);
+    QVERIFY(!pdfText(allPath)->contains(u"Summen je Tag"_s));
+}
+
+void StatementTest::theAccountsOtherFigureIsPrinted()
+{
+    // December's account kept 2,76 DM: the call begun on 30 November ran into December.
+    CallOverview window(december(), {{2026, 11, 1.2, 1}, {2026, 12, 2.76, 4}}, [] {
+        return RunningMonth{QDate(2027, 1, 2), 0.0};
+    });
+    window.chooseMonth(account::Month{2026, 12});
+    const QString expected = u"Das Monatskonto nennt für Dezember 2026 2,76 DM, die Gespräche "
+                             u"ergeben 2,64 DM: Ein Gespräch lief über das Monatsende"_s;
+    QVERIFY2(window.findChild<QLabel *>(u"accountNote"_s)->text().startsWith(expected),
+             qPrintable(window.findChild<QLabel *>(u"accountNote"_s)->text()));
+    const QString path = dir_.filePath(u"konto.pdf"_s);
+    QCOMPARE(window.statement().writePdf(path), std::nullopt);
+    const auto text = pdfText(path);
+    QVERIFY(text);
+    QVERIFY2(text->simplified().contains(expected), qPrintable(*text));
+    // November agrees with its account: no line.
+    window.chooseMonth(account::Month{2026, 11});
+    QVERIFY(window.findChild<QLabel *>(u"accountNote"_s)->isHidden());
 }
 
 QTEST_MAIN(StatementTest)
