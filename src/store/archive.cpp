@@ -167,7 +167,15 @@ quint64 Archive::requestCalls()
 
 void Archive::handOverCalls(quint64 request)
 {
-    QList<CallRecord> rows = calls_.records() + unwrittenRows_;
+    const QList<CallRecord> records = calls_.records();
+    // The list's lines that are neither its header nor a whole call. Counted here, once, until
+    // the call list tells them itself.
+    const QList<QStringList> lines = csv::readFile(calls_.filePath());
+    const bool header = !lines.isEmpty() && !lines.first().isEmpty() &&
+                        lines.first().first() == CallList::header().first();
+    const qsizetype skipped =
+        std::max<qsizetype>(0, lines.size() - (header ? 1 : 0) - records.size());
+    QList<CallRecord> rows = records + unwrittenRows_;
     // Chunks small enough that the window paints and answers between two of them.
     constexpr qsizetype chunk = 2000;
     const qsizetype total = rows.size();
@@ -178,8 +186,8 @@ void Archive::handOverCalls(quint64 request)
         const bool done = from >= total;
         QMetaObject::invokeMethod(
             this,
-            [this, request, part = std::move(part), from, total, done] {
-                emit callsRead(request, part, from, total, done);
+            [this, request, part = std::move(part), from, total, skipped, done] {
+                emit callsRead(request, part, from, total, skipped, done);
             },
             Qt::QueuedConnection);
     } while (from < total);

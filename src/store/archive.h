@@ -89,9 +89,10 @@ signals:
     // After each write in the background (not the exit's): every file not saved as asked, empty
     // when all are.
     void failuresChanged(const QList<store::SaveFailure> &failures);
-    // Rows asked for by requestCalls(), in their order: read of total so far.
+    // Rows asked for by requestCalls(), in their order: read of total so far; skipped, the rows
+    // of the list that are no whole call and were left out.
     void callsRead(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
-                   qsizetype total, bool done);
+                   qsizetype total, qsizetype skipped, bool done);
     // A call's row and a closed month, once the archive's thread has taken them on.
     void callLogged(const store::CallRecord &row);
     void monthClosed(const store::MonthTotal &month);
