@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/commandline.h"
 #include "app/dialogs.h"
+#include "app/qttranslations.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstance.h"
 #include "app/telgeb.h"
@@ -10,10 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -29,10 +28,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
     // Qt's own dialogs and menus in the user's language (Debian: qt6-translations-l10n); the
     // program's texts are German as they stand.
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslations);
+    installQtTranslations(app, QLocale());
     // From here on SIGTERM, SIGINT and SIGHUP end the program the ordinary way; one that comes
     // while it is still starting is kept until the window can act on it.
     SignalWatcher watcher;

@@ -396,7 +396,7 @@ void CallOverview::refreshNotes()
     ui_.accountNote->setVisible(difference.has_value());
 
     // Rows of the list that are no whole call: how many, and where the list is to look at.
-    const qsizetype damaged = model_->damagedCalls().size();
+    const qsizetype damaged = model_->damagedCalls().size() + skipped_;
     if (damaged > 0) {
         QString text = damaged == 1 ? QStringLiteral("1 Zeile der Anrufliste ist beschädigt und "
                                                      "wurde übergangen")
@@ -421,7 +421,7 @@ void CallOverview::beginReading(quint64 request)
 }
 
 void CallOverview::addCalls(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
-                            qsizetype total, bool done)
+                            qsizetype total, qsizetype skipped, bool done)
 {
     if (!reading_ || request != request_)
         return;
@@ -432,6 +432,7 @@ void CallOverview::addCalls(quint64 request, const QList<store::CallRecord> &chu
     if (!done)
         return;
     reading_ = false;
+    skipped_ = skipped;
     ui_.progress->hide();
     ui_.status->clear();
     refreshMonths();

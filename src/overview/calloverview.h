@@ -81,7 +81,7 @@ public slots:
     // says done; chunks of another request are not for this window.
     void beginReading(quint64 request);
     void addCalls(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
-                  qsizetype total, bool done);
+                  qsizetype total, qsizetype skipped, bool done);
     void addCall(const store::CallRecord &call);
     void addMonth(const store::MonthTotal &total);
     void chooseMonth(const account::MonthChoice &month);
@@ -116,6 +116,7 @@ private:
     std::unique_ptr<StatementDialogs> dialogs_;
     QString listPath_;
     bool reading_ = false;
+    qsizetype skipped_ = 0; // lines of the list that were no call at all
     quint64 request_ = 0;
 
     CallTableModel *model_ = nullptr;

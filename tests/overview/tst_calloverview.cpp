@@ -458,7 +458,7 @@ void CallOverviewTest::skippedRowsAreToldWithTheList()
     window.setListPath(u"/daten/anrufe.csv"_s);
     window.show();
     window.beginReading(1);
-    window.addCalls(1, calls, calls.size(), calls.size(), true);
+    window.addCalls(1, calls, calls.size(), calls.size(), 0, true);
     QLabel *skipped = labelOf(&window, "skipped");
     QVERIFY(skipped->isVisible());
     QCOMPARE(skipped->text(), expected);
@@ -497,15 +497,15 @@ void CallOverviewTest::theRowsArriveInChunks()
     QVERIFY(window.isReading());
     QVERIFY(progress->isVisible());
     QCOMPARE(tableOf(&window)->model()->rowCount(), 0);
-    window.addCalls(7, calls.mid(0, 4), 4, 6, false);
+    window.addCalls(7, calls.mid(0, 4), 4, 6, 0, false);
     QCOMPARE(progress->value(), 4);
     QCOMPARE(progress->maximum(), 6);
     // A call logged while the list is read is among its rows: not shown twice.
     window.addCall(calls.at(5));
     // Rows of an earlier window's request are not for this one.
-    window.addCalls(6, calls, 6, 6, true);
+    window.addCalls(6, calls, 6, 6, 0, true);
     QVERIFY(window.isReading());
-    window.addCalls(7, calls.mid(4), 6, 6, true);
+    window.addCalls(7, calls.mid(4), 6, 6, 0, true);
     QVERIFY(!window.isReading());
     QVERIFY(!progress->isVisible());
     QCOMPARE(column(tableOf(&window), overview::CallTableModel::datum),
