@@ -144,7 +144,7 @@ void CallOverview::connectControls()
                            sumSentence(total));
     });
     const auto spanEdited = [this] {
-        if (!ui_.span->isVisible())
+        if (!spanChosen_)
             return;
         account::Selection chosen = selection();
         chosen.from = std::min(ui_.from->date(), ui_.to->date());
@@ -247,8 +247,8 @@ void CallOverview::showChoice()
     account::Selection days = selection();
     days.partner.reset();
     const account::MonthChoice chosen = days.month();
-    const qsizetype index = chosen ? months_.indexOf(*chosen) : -1;
-    const bool span = !chosen && !days.spansAll();
+    const qsizetype index = chosen && !spanChosen_ ? months_.indexOf(*chosen) : -1;
+    const bool span = spanChosen_ || (!chosen && !days.spansAll());
     {
         const QSignalBlocker quiet(ui_.chooser);
         ui_.chooser->setCurrentIndex(index >= 0 ? int(index)
@@ -281,16 +281,14 @@ void CallOverview::chooseSpan()
         ui_.from->setDate(*span.from);
         ui_.to->setDate(*span.to);
     }
+    spanChosen_ = true;
     ui_.span->show();
-    // A span the same as a month shows as that month; the dates stay open to change.
     chooseSelection(span);
-    ui_.span->show();
-    const QSignalBlocker quiet(ui_.chooser);
-    ui_.chooser->setCurrentIndex(int(months_.size()) + 1);
 }
 
 void CallOverview::chooseMonth(const account::MonthChoice &month)
 {
+    spanChosen_ = false;
     account::Selection chosen = account::Selection::of(month);
     chosen.partner = selection().partner;
     chooseSelection(chosen);

@@ -116,7 +116,8 @@ private:
     std::unique_ptr<StatementDialogs> dialogs_;
     QString listPath_;
     bool reading_ = false;
-    qsizetype skipped_ = 0; // lines of the list that were no call at all
+    bool spanChosen_ = false; // "Zeitraum …" chosen, its dates shown even where they make a month
+    qsizetype skipped_ = 0;   // lines of the list that were no call at all
     quint64 request_ = 0;
 
     CallTableModel *model_ = nullptr;

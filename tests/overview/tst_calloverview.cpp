@@ -390,9 +390,16 @@ void CallOverviewTest::aSpanOfDays()
     from->setDate(QDate(2026, 12, 30));
     QCOMPARE(f->selection().from, QDate(2026, 12, 5));
     QCOMPARE(f->selection().to, QDate(2026, 12, 30));
+    // A span that makes a whole month stays a span to change, its dates in view.
+    from->setDate(QDate(2026, 11, 1));
+    to->setDate(QDate(2026, 11, 30));
+    QCOMPARE(f->month(), account::MonthChoice(account::Month{2026, 11}));
+    QVERIFY(from->isVisible());
+    QCOMPARE(chooserOf(w)->currentText(), u"Zeitraum …"_s);
     // A month chosen again hides the dates.
     f->chooseMonth(account::Month{2026, 11});
     QVERIFY(!from->isVisible());
+    QCOMPARE(chooserOf(w)->currentText(), u"November 2026"_s);
 }
 
 void CallOverviewTest::onePartnerFromTheSums()
