@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,6 +117,7 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     ui_.table->setModel(filter_);
     ui_.sizeColumns(this);
     ui_.table->viewport()->installEventFilter(this);
+    ui_.sums->installEventFilter(this);
     ui_.sums->setModel(sumsModel_);
     connectControls();
     account::addToMonths(monthAmounts_, model_->calls());
@@ -188,6 +190,21 @@ void CallOverview::showEvent(QShowEvent *event)
 
 bool CallOverview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui_.sums && event->type() == QEvent::FocusIn) {
+        // The row made current once the view has the focus: a reader hears the total first.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!ui_.sums->hasFocus())
+                        return;
+                    ui_.sums->setCurrentIndex({});
+                    ui_.sums->setCurrentIndex(sumsModel_->index(0, 0));
+                },
+                Qt::QueuedConnection);
+    }
     if (watched == ui_.table->viewport() && event->type() == QEvent::Resize)
         fitPartnerColumn();
     return QWidget::eventFilter(watched, event);
@@ -365,8 +382,10 @@ void CallOverview::refreshSums()
     header->setStretchLastSection(false);
     for (int column = 1; column < sumsModel_->columnCount(); ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    // Entering the sums, a reader hears the total first.
-    ui_.sums->setCurrentIndex(sumsModel_->index(0, 0));
+    // Entering the sums, a reader hears the total first: the view makes the first row current
+    // when it takes the focus. Made current now, it would be read aloud wherever the focus is.
+    if (ui_.sums->hasFocus())
+        ui_.sums->setCurrentIndex(sumsModel_->index(0, 0));
     const int calls = summary_.total.anrufe;
     ui_.callCount->setText(counted(calls, QStringLiteral("Gespräch"), QStringLiteral("Gespräche")));
     refreshNotes();
@@ -485,7 +504,8 @@ void CallOverview::printStatement()
 void CallOverview::savePdf()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A folder that is not there would send the file dialog to the working directory.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(Statement::suggestedFileName(selection()));
     const QString path = dialogs_->pdfFileName(this, suggested);

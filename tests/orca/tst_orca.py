@@ -168,6 +168,43 @@ def call(user, session):
     check(said.count("Gespräch beendet") == 1, "the end was announced more than once", said)
 
 
+def overview(user, session):
+    """The call overview by ear: each row heard once, the chosen month and the sums' total
+    told, the saved statement named with its folder."""
+    # A second call, so the table has a row to move to.
+    user.go_to("Telefonieren", key="Tab")
+    user.press("space", expect=["Gespräch begonnen"])
+    user.go_to("Auflegen", key="Tab")
+    user.press("space", expect=["Gespräch beendet"])
+    today = datetime.date.today().strftime("%d.%m.%Y")
+    user.press("ctrl+g", expect=["Gesprächsübersicht"], seconds=20)
+    user.speech.wait_for("Anrufliste gelesen", seconds=20)
+    said = user.press("Tab", expect=["Monat"])
+    said = user.press("Down", expect=["alle Monate gewählt", "2 Anrufe"])
+    check(said.count("gewählt") == 1, "the chosen month was told more than once", said)
+    said = user.press("Up", expect=["gewählt", "2 Anrufe"])
+    user.press("Tab", expect=["Gespräche"])
+    user.press("Down", answered=False)
+    user.press("Down", answered=False)
+    said = user.press("Up", expect=[today])
+    check(said.count(today) == 1, "a row of the calls was heard more than once", said)
+    check(said.count(" DM") == 1, "a row's amount was heard more than once", said)
+    user.press("Tab", expect=["Sortieren nach"])
+    said = user.press("Tab", expect=["Summen", "2 Anrufe", "DM"])
+    check(said.count("2 Anrufe") == 1, "the sums' total was not heard once", said)
+    user.press("alt+p", expect=["Als PDF speichern"], seconds=20)
+    said = user.press("Return", expect=["Gespeichert:", "im Ordner"], seconds=20)
+    check(re.search(r"Gespeichert: Gebuehren-\d{4}-\d\d\.pdf im Ordner /", said) is not None,
+          "the saved statement was not named with its folder", said)
+    # No window manager hands the focus back when a dialog closes.
+    session.focus_window("Gesprächsübersicht.*")
+    user.speech.settle()
+    user.press("Escape", answered=False)
+    session.focus_window("Wendrak")
+    user.speech.wait_for("Wendrak", seconds=10)
+    user.speech.settle()
+
+
 def info(user):
     said = user.press("F1", expect=["INFO", "weiter", "Mit WENDRAK haben Sie immer den Überblick"])
     user.press("space", expect=["weiter", "Die Funktionen", "In der Kopfleiste sehen Sie"])
@@ -189,7 +226,7 @@ def main():
                   session.speech.text())
             user = User(session)
             for case in (city_lit_then_region50, phone_book, country,
-                         lambda u: call(u, session), info):
+                         lambda u: call(u, session), lambda u: overview(u, session), info):
                 case(user)
                 if not session.alive("program"):
                     check(False, "the program ended: " + session.log_of("program")[-2000:])
@@ -208,7 +245,8 @@ def main():
     if FAILURES:
         print(f"{len(FAILURES)} checks failed", file=sys.stderr)
         return 1
-    print("PASS: Orca said the amounts, the zones, the calls, the entries, the country, the info "
+    print("PASS: Orca said the amounts, the zones, the calls, the entries, the country, the "
+          "overview, the info "
           "text and nothing during 12 s of a call")
     return 0
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -281,6 +282,12 @@ void CallOverviewTest::theChosenMonthAndEveryColumnInViewAtOpening()
                        bars->columnRect(15).size());
     QVERIFY2(area->viewport()->rect().contains(chosen),
              qPrintable(u"%1 in %2"_s.arg(chosen.x()).arg(area->viewport()->width())));
+    // On the screen: the chosen month's black frame stands where the strip shows it.
+    const QImage shot = area->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = chosen.top() + 4; y < chosen.bottom() - 4; ++y)
+        dark += qGray(shot.pixel(chosen.left() + 1, y)) < 64;
+    QVERIFY2(dark > (chosen.height() - 8) / 2, qPrintable(QString::number(dark)));
     // Every column of the table whole in view, no horizontal scrolling.
     QTableView *table = tableOf(&window);
     QHeaderView *header = table->horizontalHeader();
@@ -363,6 +370,14 @@ void CallOverviewTest::enteringTheSumsReadsTheTotal()
     QCOMPARE(heard.mid(1),
              (QStringList{u"3 Anrufe"_s, u"18 Einheiten"_s, u"9:06 Minuten"_s, u"2,16 DM"_s}));
     QCOMPARE(current.data().toString(), u"Dezember 2026"_s);
+    // Left on a partner and entered again, the total comes first once more.
+    sumsViewOf(w)->setCurrentIndex(sumsModelOf(w)->index(1, 0));
+    QTest::keyClick(sumsViewOf(w), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != sumsViewOf(w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), sumsViewOf(w));
+    QCoreApplication::processEvents();
+    QCOMPARE(sumsViewOf(w)->currentIndex(), sumsModelOf(w)->index(0, 0));
 }
 
 void CallOverviewTest::aSpanOfDays()
