@@ -270,6 +270,7 @@ void CallOverviewTest::theChosenMonthAndEveryColumnInViewAtOpening()
         return RunningMonth{QDate(2026, 12, 28), 0.0};
     });
     const QRect screen = window.screen()->availableGeometry();
+    // 800 × 800 here, 1024 × 768 in tst_calloverview_xga.
     QVERIFY2(screen.width() <= 1024, "the test screen is at most 1024 wide");
     window.show();
     QVERIFY(window.frameGeometry().width() <= screen.width());
