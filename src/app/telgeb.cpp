@@ -399,7 +399,11 @@ void Telgeb::clockTick()
     // The closed month goes into the months file before its total is cleared.
     const auto closing = store::closingMonth(state_.monat, state_.monatgeb, now.date());
     if (closing) {
-        archive_.closeMonth(*closing);
+        // A call that runs across the change began in the closing month: it counts there.
+        const bool running = state_.gespraech == 1 &&
+                             state_.beginn.date().year() == closing->year &&
+                             state_.beginn.date().month() == closing->month;
+        archive_.closeMonth(*closing, running ? 1 : 0);
         monthChart_->refresh();
     }
     store::monthCheck(state_.monat, state_.monatgeb, now.date());

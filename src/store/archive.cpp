@@ -120,7 +120,7 @@ void Archive::logCall(const CallRecord &row)
     changed_.notify_all();
 }
 
-void Archive::closeMonth(const ClosedMonth &closed)
+void Archive::closeMonth(const ClosedMonth &closed, int runningCalls)
 {
     // The chart shows it at once; the number of calls is the archive thread's to count. A total
     // kept under a text that named no month has no bar.
@@ -128,7 +128,7 @@ void Archive::closeMonth(const ClosedMonth &closed)
         history_.append({closed.year, closed.month, closed.monatgeb, 0});
     {
         const std::lock_guard lock(mutex_);
-        appends_.append(closed);
+        appends_.append(MonthToClose{closed, runningCalls});
         ++handedOver_;
     }
     changed_.notify_all();
@@ -234,10 +234,10 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
             QMetaObject::invokeMethod(
                 this, [this, row = *row] { emit callLogged(row); }, Qt::QueuedConnection);
         } else {
-            const auto &closed = std::get<ClosedMonth>(append);
+            const auto &[closed, running] = std::get<MonthToClose>(append);
             const auto calls = callsPerMonth_.find({closed.year, closed.month});
             unwrittenMonths_.append({closed.year, closed.month, closed.monatgeb,
-                                     calls == callsPerMonth_.end() ? 0 : calls->second,
+                                     (calls == callsPerMonth_.end() ? 0 : calls->second) + running,
                                      closed.stored});
             QMetaObject::invokeMethod(
                 this, [this, month = unwrittenMonths_.last()] { emit monthClosed(month); },

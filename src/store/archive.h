@@ -58,8 +58,9 @@ public:
     void keep(StoredData snapshot);
     // Appends the ended call's row to the call list and counts it for the month it began in.
     void logCall(const CallRecord &row);
-    // Appends the closed month to the months file, with the number of calls that began in it.
-    void closeMonth(const ClosedMonth &closed);
+    // Appends the closed month to the months file, with the number of calls that began in it:
+    // those logged, and runningCalls begun in it that still run and are logged later.
+    void closeMonth(const ClosedMonth &closed, int runningCalls = 0);
 
     // The exit's save: everything that waits is written, data in place of a waiting snapshot,
     // and the files that could not be saved are returned; calling it again tries them again. No
@@ -98,7 +99,12 @@ signals:
     void monthClosed(const store::MonthTotal &month);
 
 private:
-    using Append = std::variant<CallRecord, ClosedMonth>;
+    struct MonthToClose
+    {
+        ClosedMonth month;
+        int runningCalls = 0;
+    };
+    using Append = std::variant<CallRecord, MonthToClose>;
 
     bool pending() const;
     void run();
