@@ -307,26 +307,41 @@ void StatementTest::printingGoesThroughThePrinterDialog()
 void StatementTest::theSuggestedFileName_data()
 {
     QTest::addColumn<int>("downs");
+    QTest::addColumn<bool>("documentsFolder");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("the running month") << 0 << u"Gebuehren-2026-12.pdf"_s;
-    QTest::newRow("November") << 1 << u"Gebuehren-2026-11.pdf"_s;
-    QTest::newRow("all months") << 2 << u"Gebuehren-alle-Monate.pdf"_s;
+    QTest::newRow("the running month") << 0 << true << u"Gebuehren-2026-12.pdf"_s;
+    QTest::newRow("November") << 1 << true << u"Gebuehren-2026-11.pdf"_s;
+    QTest::newRow("all months") << 2 << true << u"Gebuehren-alle-Monate.pdf"_s;
+    // The file dialog would open in the working directory: the home folder instead.
+    QTest::newRow("no documents folder") << 0 << false << u"Gebuehren-2026-12.pdf"_s;
 }
 
 void StatementTest::theSuggestedFileName()
 {
     QFETCH(int, downs);
+    QFETCH(bool, documentsFolder);
     QFETCH(QString, fileName);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    if (documentsFolder)
+        QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
     CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
     auto *dialogs = new ScriptedStatementDialogs; // answers nothing: cancelled
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(chooserOf(&window), Qt::Key_Down);
     QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath();
-    QCOMPARE(dialogs->suggestions, QStringList{QDir(documents).filePath(fileName)});
+    qputenv("HOME", oldHome);
+    if (configSet)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    const QString folder = documentsFolder ? home.filePath(u"Documents"_s) : home.path();
+    QCOMPARE(dialogs->suggestions, QStringList{QDir(folder).filePath(fileName)});
 }
 
 void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
