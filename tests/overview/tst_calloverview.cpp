@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -261,6 +262,24 @@ void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
     QVERIFY2(total.at(2).contains(u'.') && total.at(3).contains(u'.') && total.at(4).contains(u'.'),
              qPrintable(total.join(u" | "_s)));
     QCOMPARE(labelOf(w, "callCount")->text(), u"3.000 Gespräche"_s);
+
+    // The statement of the last whole month says the same, read back from its PDF.
+    const account::Month november{2026, 11};
+    f->chooseMonth(november);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"november.pdf"_s);
+    QCOMPARE(f->statement().writePdf(path), std::nullopt);
+    const auto text = pdfText(path);
+    QVERIFY(text);
+    const QStringList lines = simplifiedLines(*text);
+    const QRegularExpression callLine(uR"(^\d\d\.11\.2026 \d\d:\d\d \d\d:\d\d )"_s);
+    const auto printedCalls = std::count_if(lines.begin(), lines.end(), [&](const QString &line) {
+        return callLine.match(line).hasMatch();
+    });
+    QCOMPARE(printedCalls, months[november].calls);
+    QVERIFY2(
+        lines.contains(u"Gesamtbetrag: "_s + centsText(months[november].units * 12) + u" DM"_s),
+        qPrintable(*text));
 }
 
 void CallOverviewTest::theChosenMonthAndEveryColumnInViewAtOpening()
