@@ -192,6 +192,9 @@ def overview(user, session):
     user.press("Tab", expect=["Sortieren nach"])
     said = user.press("Tab", expect=["Summen", "2 Anrufe", "DM"])
     check(said.count("2 Anrufe") == 1, "the sums' total was not heard once", said)
+    user.press("Down", expect=["Je Zone"])
+    said = user.press("Down", expect=["Ausland", "2 Anrufe"])
+    check(said.count("Anrufe") == 1, "a row of the sums was heard more than once", said)
     user.press("alt+p", expect=["Als PDF speichern"], seconds=20)
     said = user.press("Return", expect=["Gespeichert:", "im Ordner"], seconds=20)
     check(re.search(r"Gespeichert: Gebuehren-\d{4}-\d\d\.pdf im Ordner /", said) is not None,
