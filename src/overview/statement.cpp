@@ -469,15 +469,38 @@ std::optional<QString> Statement::writePdf(const QString &path) const
 
 QString Statement::suggestedFileName(const account::Selection &selection)
 {
-    if (selection.partner || (!selection.month() && !selection.spansAll())) {
-        QString name = QStringLiteral("Gebuehren");
-        if (selection.from)
-            name += selection.from->toString(u"-yyyy-MM-dd");
-        if (selection.to)
-            name += selection.to->toString(u"-'bis'-yyyy-MM-dd");
-        return name + QStringLiteral(".pdf");
+    account::Selection days = selection;
+    days.partner.reset();
+    QString name;
+    if (days.month() || days.spansAll()) {
+        name = suggestedFileName(days.month()).chopped(4);
+    } else {
+        name = QStringLiteral("Gebuehren");
+        if (days.from)
+            name += days.from->toString(u"-yyyy-MM-dd");
+        if (days.to)
+            name += days.to->toString(u"-'bis'-yyyy-MM-dd");
     }
-    return suggestedFileName(selection.month());
+    if (selection.partner && !selection.partner->name.isEmpty()) {
+        // The partner's name in letters any file system takes: "Müller; Hans" as "Mueller-Hans".
+        QString partner = selection.partner->name;
+        partner.replace(u'ä', QStringLiteral("ae")).replace(u'ö', QStringLiteral("oe"));
+        partner.replace(u'ü', QStringLiteral("ue")).replace(u'Ä', QStringLiteral("Ae"));
+        partner.replace(u'Ö', QStringLiteral("Oe")).replace(u'Ü', QStringLiteral("Ue"));
+        partner.replace(u'ß', QStringLiteral("ss"));
+        QString plain;
+        for (const QChar c : partner) {
+            if (c.unicode() < 128 && c.isLetterOrNumber())
+                plain += c;
+            else if (!plain.isEmpty() && !plain.endsWith(u'-'))
+                plain += u'-';
+        }
+        while (plain.endsWith(u'-'))
+            plain.chop(1);
+        if (!plain.isEmpty())
+            name += u'-' + plain.left(40);
+    }
+    return name + QStringLiteral(".pdf");
 }
 
 QString Statement::suggestedFileName(const account::MonthChoice &month)

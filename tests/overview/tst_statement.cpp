@@ -149,6 +149,8 @@ private slots:
     void anUnwritableFileIsToldAndNothingIsLeft();
     void allMonths();
     void everyPageSaysWhatItIs();
+    void theFileNameOfASelection_data();
+    void theFileNameOfASelection();
     void aLongFieldNeverOverlapsAnother();
     void numbersMaskedOnRequest();
     void aSpanWithItsSumsPerDay();
@@ -395,6 +397,37 @@ void StatementTest::allMonths()
     QCOMPARE(statement.calls().size(), 5);
     QCOMPARE(statement.calls().first().beginn.date(), QDate(2026, 11, 30));
     QCOMPARE(overview::amountNumber(statement.sums().total.dm), u"3,84"_s);
+}
+
+void StatementTest::theFileNameOfASelection_data()
+{
+    QTest::addColumn<account::Selection>("selection");
+    QTest::addColumn<QString>("expected");
+    using account::Partner;
+    using Kind = account::PartnerSum::Kind;
+    const account::Selection december = account::Selection::of(account::Month{2026, 12});
+    QTest::newRow("a month") << december << u"Gebuehren-2026-12.pdf"_s;
+    QTest::newRow("every month") << account::Selection{} << u"Gebuehren-alle-Monate.pdf"_s;
+    QTest::newRow("a span") << account::Selection{QDate(2026, 11, 3), QDate(2026, 12, 2),
+                                                  std::nullopt}
+                            << u"Gebuehren-2026-11-03-bis-2026-12-02.pdf"_s;
+    account::Selection person = december;
+    person.partner = Partner{Kind::person, u"Müller; Hans"_s};
+    QTest::newRow("a person in a month") << person << u"Gebuehren-2026-12-Mueller-Hans.pdf"_s;
+    account::Selection country{};
+    country.partner = Partner{Kind::country, u"Côte d'Ivoire"_s};
+    QTest::newRow("a country in every month")
+        << country << u"Gebuehren-alle-Monate-C-te-d-Ivoire.pdf"_s;
+    account::Selection nobody = december;
+    nobody.partner = Partner{Kind::none, QString()};
+    QTest::newRow("no entry") << nobody << u"Gebuehren-2026-12.pdf"_s;
+}
+
+void StatementTest::theFileNameOfASelection()
+{
+    QFETCH(account::Selection, selection);
+    QFETCH(QString, expected);
+    QCOMPARE(Statement::suggestedFileName(selection), expected);
 }
 
 void StatementTest::everyPageSaysWhatItIs()
