@@ -115,7 +115,7 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     filter_->setSourceModel(model_);
     ui_.setupUi(this);
     ui_.table->setModel(filter_);
-    ui_.sizeColumns(this);
+    ui_.sizeColumns(this, true);
     ui_.table->viewport()->installEventFilter(this);
     ui_.sums->installEventFilter(this);
     ui_.sums->setModel(sumsModel_);
@@ -225,6 +225,16 @@ void CallOverview::fitPartnerColumn()
                       4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     header->resizeSection(CallTableModel::partner,
                           std::max(title, ui_.table->viewport()->width() - others));
+}
+
+void CallOverview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's font grew or shrank while the window is open: the columns follow.
+    if (event->type() == QEvent::FontChange && ui_.table) {
+        ui_.sizeColumns(this, false);
+        fitPartnerColumn();
+    }
 }
 
 void CallOverview::scrollToChosen()

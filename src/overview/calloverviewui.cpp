@@ -234,7 +234,7 @@ void CallOverviewUi::setupUi(QWidget *overview)
     QWidget::setTabOrder(print, pdf);
 }
 
-void CallOverviewUi::sizeColumns(QWidget *overview)
+void CallOverviewUi::sizeColumns(QWidget *overview, bool opening)
 {
     // Widths from sample texts: measuring 40,000 rows would hold up the opening.
     const QString samples[] = {
@@ -259,6 +259,9 @@ void CallOverviewUi::sizeColumns(QWidget *overview)
     // The partner takes what is left (the window fits it), so every column is in view.
     header->setMinimumSectionSize(table->fontMetrics().horizontalAdvance(u'0') * 4);
 
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    if (!opening)
+        return;
     // Wide enough for every column and the scroll bar, within the screen it opens on.
     const QMargins margins = overview->layout()->contentsMargins();
     const int wanted = columnsWidth + table->verticalScrollBar()->sizeHint().width() +

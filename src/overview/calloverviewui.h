@@ -49,9 +49,9 @@ struct CallOverviewUi
 
     // Every control, its layout and the Tab order.
     void setupUi(QWidget *overview);
-    // Once the table has its model: the columns from the font's sample figures, and the
-    // window's size to show them all.
-    void sizeColumns(QWidget *overview);
+    // Once the table has its model and whenever the font changes: the columns from the font's
+    // sample figures; at the opening also the window's size to show them all.
+    void sizeColumns(QWidget *overview, bool opening);
 };
 
 } // namespace overview

@@ -592,6 +592,19 @@ void CallOverviewTest::followsTheDesktopFont()
         QVERIFY(table->verticalHeader()->defaultSectionSize() >= table->fontMetrics().height());
     }
     QApplication::setFont(before);
+    // Changed while the window is open: the columns follow.
+    Fixture f;
+    QTableView *table = tableOf(f.window.get());
+    QApplication::setFont(large);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(table->font().pointSize(), points);
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    for (int c = 0; c < table->horizontalHeader()->count(); ++c) {
+        const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(table->horizontalHeader()->sectionSize(c) >= metrics.horizontalAdvance(title),
+                 qPrintable(title));
+    }
+    QApplication::setFont(before);
 }
 
 void CallOverviewTest::opensOnTheRunningMonth()
