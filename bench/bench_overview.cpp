@@ -2,7 +2,8 @@
 // figure is set beside a baseline measured in the same run: the main window's start-up on the
 // same data directory, and the PDF of a month with a single call.
 //
-//   bench_overview    opening, switching the month, memory, the PDF of a month of 400 calls
+//   bench_overview            opening, switching the month, memory, the PDF of a month of 400 calls
+//   bench_overview --large N  the longest stall of the window thread with a list of N MB
 
 #include "app/telgeb.h"
 #include "overview/calloverview.h"
@@ -13,11 +14,13 @@
 #include "support/manualclock.h"
 #include "support/recordingdialogs.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -113,11 +116,160 @@ double heldMb()
     return residentMb();
 }
 
+// The yardstick: a bare table model and view over the rows, nothing computed.
+class BareModel : public QAbstractTableModel
+{
+public:
+    explicit BareModel(QList<store::CallRecord> rows) : rows_(std::move(rows)) {}
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 9;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const store::CallRecord &call = rows_.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return call.beginn.date().toString(u"dd.MM.yyyy");
+        case 1:
+            return call.beginn.time().toString(u"HH:mm");
+        case 2:
+            return call.ende.time().toString(u"HH:mm");
+        case 3:
+            return QString::number(call.dauerS);
+        case 4:
+            return store::zoneName(call.zone);
+        case 5:
+            return call.name;
+        case 6:
+            return call.nummer;
+        case 7:
+            return call.einheiten;
+        default:
+            return call.kostenDm;
+        }
+    }
+
+private:
+    QList<store::CallRecord> rows_;
+};
+
+// A bare view over rows: read from the list when directory is given, else those given.
+double bareTableMs(const QString &directory, const QList<store::CallRecord> &given)
+{
+    return msOf([&] {
+        BareModel model(directory.isEmpty() ? given : store::CallList(directory).records());
+        QTableView view;
+        view.setModel(&model);
+        view.resize(960, 640);
+        view.show();
+        settle();
+    });
+}
+
+// Times every event the window's thread handles: what it spends there is what the user waits
+// for, and the longest single event is the longest stall.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        busyMs += ms;
+        longestMs = std::max(longestMs, ms);
+        --depth_;
+        return handled;
+    }
+
+    void reset()
+    {
+        busyMs = 0.0;
+        longestMs = 0.0;
+    }
+
+    double busyMs = 0.0;
+    double longestMs = 0.0;
+
+private:
+    int depth_ = 0;
+};
+
+// Opens the overview and lets it take every row: the window thread's time from the call to the
+// last row shown, and its longest stall.
+struct Opening
+{
+    double busyMs = 0.0;
+    double longestMs = 0.0;
+    double wallMs = 0.0;
+};
+
+Opening openFully(TimedApplication &app, Telgeb &telgeb)
+{
+    Opening opening;
+    QElapsedTimer wall;
+    wall.start();
+    app.reset();
+    const double opened = msOf([&] {
+        telgeb.openOverview();
+        QApplication::sendPostedEvents();
+    });
+    auto *overview = telgeb.findChild<overview::CallOverview *>();
+    while (overview->isReading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+    opening.busyMs = opened + app.busyMs;
+    opening.longestMs = std::max(opened, app.longestMs);
+    opening.wallMs = wall.nsecsElapsed() / 1e6;
+    return opening;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--large")) {
+        // A call list of the given size in MB: the longest stall while it is read.
+        QTemporaryDir large;
+        const qint64 wanted = QString::fromLocal8Bit(argv[2]).toLongLong() * 1024 * 1024;
+        {
+            QFile list(QDir(large.path()).filePath(store::CallList::fileName));
+            list.open(QIODevice::WriteOnly);
+            list.write((QChar(0xFEFF) + store::csv::row(store::CallList::header())).toUtf8());
+            const QDate first(1990, 1, 1);
+            for (int i = 0; list.size() < wanted; ++i) {
+                const QDateTime at(first.addDays(i / 40), QTime(8 + i % 12, (i * 7) % 60));
+                list.write(store::CallList::rowOf(callOf(i, at)).toUtf8());
+            }
+        }
+        ManualClock clock;
+        clock.wall = QDateTime(QDate(2026, 12, 28), QTime(10, 0));
+        RecordingDialogs dialogs;
+        Telgeb telgeb(clock, dialogs, large.path());
+        telgeb.show();
+        settle();
+        const Opening opening = openFully(app, telgeb);
+        std::printf("call list of %lld MB: window thread busy %.1f ms, longest stall %.1f ms "
+                    "(goal < 100 ms), all rows after %.1f ms\n",
+                    wanted / (1024 * 1024), opening.busyMs, opening.longestMs, opening.wallMs);
+        return 0;
+    }
     QTemporaryDir dir;
     writeTenYears(dir.path());
     ManualClock clock;
@@ -140,22 +292,23 @@ int main(int argc, char *argv[])
     settle();
     const double mainAlone = heldMb();
 
-    // Opening: reading the call list and the months file, building the window, its first frame.
+    // Opening: the window, its first frame and every row handed over, on the window's thread.
     std::vector<double> opens;
+    std::vector<double> stalls;
+    std::vector<double> walls;
     double withOverview = 0.0;
     for (int i = 0; i < 5; ++i) {
-        opens.push_back(msOf([&] {
-            telgeb.openOverview();
-            settle();
-        }));
+        const Opening opening = openFully(app, telgeb);
+        opens.push_back(opening.busyMs);
+        stalls.push_back(opening.longestMs);
+        walls.push_back(opening.wallMs);
         if (i == 0)
             withOverview = heldMb();
         auto *overview = telgeb.findChild<overview::CallOverview *>();
         overview->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    telgeb.openOverview();
-    settle();
+    openFully(app, telgeb);
     auto *overview = telgeb.findChild<overview::CallOverview *>();
     const int rowsShown = int(overview->months().size());
 
@@ -168,6 +321,20 @@ int main(int argc, char *argv[])
         window.show();
         settle();
     });
+    std::vector<double> bareReading;
+    std::vector<double> bareRows;
+    for (int i = 0; i < 5; ++i) {
+        bareReading.push_back(bareTableMs(dir.path(), {}));
+        bareRows.push_back(bareTableMs(QString(), read));
+    }
+    std::printf("baseline: bare QTableView reading the list   %8.1f ms\n", median(bareReading));
+    std::printf("baseline: bare QTableView over rows read     %8.1f ms\n", median(bareRows));
+    std::printf("opening the overview, window thread (< 50)   %8.1f ms  = %.2f x bare reading, "
+                "%.2f x bare over rows\n",
+                median(opens), median(opens) / median(bareReading),
+                median(opens) / median(bareRows));
+    std::printf("  longest stall %.1f ms, every row shown after %.1f ms\n", median(stalls),
+                median(walls));
     std::printf("of which: reading the call list %.1f ms, the window on rows read %.1f ms\n",
                 reading, building);
 
@@ -202,8 +369,6 @@ int main(int argc, char *argv[])
 
     std::printf("call list: %d rows, %d months in the chooser\n", rows, rowsShown);
     std::printf("baseline: main window start-up             %8.1f ms\n", startUp);
-    std::printf("opening the overview (goal < 300 ms)        %8.1f ms  = %.2f x start-up\n",
-                median(opens), median(opens) / startUp);
     std::printf("switching the month (goal < 50 ms)          %8.1f ms  = %.2f x start-up\n",
                 median(switches), median(switches) / startUp);
     std::printf("switching to all months                     %8.1f ms\n", allMonths);

@@ -10,6 +10,10 @@ for bench in bench_tariff bench_store bench_calllist bench_startup bench_window 
         "$build/bench/$bench"
     fi
 done
+if [ -x "$build/bench/bench_overview" ]; then
+    echo "== bench_overview --large 100 (the longest stall with a call list of 100 MB)"
+    "$build/bench/bench_overview" --large 100
+fi
 if [ -x "$build/bench/bench_window" ]; then
     echo "== bench_window --call (10 s)"
     "$build/bench/bench_window" --call

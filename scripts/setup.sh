@@ -15,6 +15,7 @@ packages=(
     orca speech-dispatcher locales
     python3
     poppler-utils
+    qt6-translations-l10n
 )
 
 missing=()

@@ -52,14 +52,66 @@ QString partnerOf(const store::CallRecord &call)
     return call.land;
 }
 
+Partner Partner::of(const store::CallRecord &call)
+{
+    const PartnerSum::Kind kind = !call.name.isEmpty()   ? PartnerSum::Kind::person
+                                  : !call.land.isEmpty() ? PartnerSum::Kind::country
+                                                         : PartnerSum::Kind::none;
+    return {kind, partnerOf(call)};
+}
+
+Selection Selection::of(const MonthChoice &month)
+{
+    if (!month)
+        return {};
+    return {month->firstDay(), month->firstDay().addMonths(1).addDays(-1), std::nullopt};
+}
+
+MonthChoice Selection::month() const
+{
+    if (!from || !to || partner || from->day() != 1)
+        return std::nullopt;
+    const Month month = Month::of(*from);
+    if (*to != from->addMonths(1).addDays(-1))
+        return std::nullopt;
+    return month;
+}
+
+bool Selection::covers(const store::CallRecord &call) const
+{
+    if (!call.beginn.isValid())
+        return spansAll() && !partner;
+    const QDate day = call.beginn.date();
+    if ((from && day < *from) || (to && day > *to))
+        return false;
+    return !partner || Partner::of(call) == *partner;
+}
+
 CallSummary monthSums(const QList<store::CallRecord> &calls, const MonthChoice &month)
+{
+    return sums(calls, Selection::of(month));
+}
+
+QList<DaySum> daySums(const QList<store::CallRecord> &calls, const Selection &selection)
+{
+    std::map<QDate, Sum> days;
+    for (const store::CallRecord &call : calls)
+        if (call.beginn.isValid() && selection.covers(call) && !isDamaged(call))
+            days[call.beginn.date()].add(call);
+    QList<DaySum> rows;
+    for (const auto &[day, sum] : days)
+        rows.append({day, sum});
+    return rows;
+}
+
+CallSummary sums(const QList<store::CallRecord> &calls, const Selection &selection)
 {
     CallSummary summary;
     std::map<int, Sum> zones;
     std::map<std::pair<PartnerSum::Kind, QString>, Sum> partners;
     for (const store::CallRecord &call : calls) {
-        // A row without a valid start belongs to no month; "alle Monate" counts it as damaged.
-        if (call.beginn.isValid() ? !belongsTo(call, month) : month.has_value())
+        // A row without a valid start belongs to no day; every day counts it as damaged.
+        if (!selection.covers(call))
             continue;
         if (isDamaged(call)) {
             ++summary.damaged;
@@ -67,10 +119,8 @@ CallSummary monthSums(const QList<store::CallRecord> &calls, const MonthChoice &
         }
         summary.total.add(call);
         zones[call.zone].add(call);
-        const PartnerSum::Kind kind = !call.name.isEmpty()   ? PartnerSum::Kind::person
-                                      : !call.land.isEmpty() ? PartnerSum::Kind::country
-                                                             : PartnerSum::Kind::none;
-        partners[{kind, partnerOf(call)}].add(call);
+        const Partner partner = Partner::of(call);
+        partners[{partner.kind, partner.name}].add(call);
     }
     for (const auto &[zone, sum] : zones)
         summary.zones.append({zone, sum});
@@ -119,31 +169,59 @@ QStringList choiceTexts(const QList<Month> &months)
     return texts;
 }
 
-QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
-                             const QList<store::MonthTotal> &closed, Month running, double monatgeb)
+void addToMonths(MonthAmounts &months, const QList<store::CallRecord> &calls)
 {
-    std::map<Month, double> rows;
-    for (const store::MonthTotal &total : closed)
-        rows[{total.year, total.month}] = total.gebuehrenDm;
-    std::map<Month, double> called;
-    for (const store::CallRecord &call : calls) {
+    for (const store::CallRecord &call : calls)
         if (call.beginn.isValid() && !isDamaged(call))
-            called[Month::of(call.beginn.date())] += call.kostenDm;
+            months[Month::of(call.beginn.date())] += call.kostenDm;
+}
+
+QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
+                             const QList<store::MonthTotal> &closed, Month running)
+{
+    MonthAmounts called;
+    addToMonths(called, calls);
+    return overviewBars(called, closed, running);
+}
+
+QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::MonthTotal> &closed,
+                             Month running)
+{
+    MonthAmounts months = called;
+    months.try_emplace(running, 0.0);
+    for (const store::MonthTotal &total : closed) {
+        if (total.month >= 1 && total.month <= 12)
+            months.try_emplace({total.year, total.month}, 0.0);
     }
     QList<MonthBar> bars;
-    const QList<Month> months = chosenMonths(calls, closed, running);
-    for (auto it = months.crbegin(); it != months.crend(); ++it) {
-        const Month month = *it;
-        double dm = 0.0;
-        if (month == running)
-            dm = monatgeb;
-        else if (const auto row = rows.find(month); row != rows.end())
-            dm = row->second;
-        else if (const auto sum = called.find(month); sum != called.end())
-            dm = sum->second;
+    for (const auto &[month, dm] : months)
         bars.append({month.year, month.month, dm, month == running});
-    }
     return bars;
+}
+
+std::optional<AccountDifference> accountDifference(const QList<store::CallRecord> &calls,
+                                                   const QList<store::MonthTotal> &closed,
+                                                   Month month)
+{
+    std::optional<double> account;
+    for (const store::MonthTotal &total : closed)
+        if (total.year == month.year && total.month == month.month)
+            account = total.gebuehrenDm;
+    if (!account)
+        return std::nullopt;
+    AccountDifference difference{*account, 0.0, false};
+    for (const store::CallRecord &call : calls) {
+        if (!call.beginn.isValid() || !call.ende.isValid() || isDamaged(call))
+            continue;
+        const bool begunIn = Month::of(call.beginn.date()) == month;
+        if (begunIn)
+            difference.callsDm += call.kostenDm;
+        if (begunIn != (Month::of(call.ende.date()) == month))
+            difference.acrossMonthEnd = true;
+    }
+    if (std::llround(difference.accountDm * 100.0) == std::llround(difference.callsDm * 100.0))
+        return std::nullopt;
+    return difference;
 }
 
 } // namespace account

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 // What a month's calls add up to, from the rows of the call list. A call belongs to the month
@@ -69,10 +70,51 @@ bool isDamaged(const store::CallRecord &call);
 
 bool belongsTo(const store::CallRecord &call, const MonthChoice &month);
 
+// Who a call went to, as the sums group it: a person, a country, or neither.
+struct Partner
+{
+    PartnerSum::Kind kind = PartnerSum::Kind::none;
+    QString name;
+
+    static Partner of(const store::CallRecord &call);
+    static Partner of(const PartnerSum &sum) { return {sum.kind, sum.name}; }
+    friend bool operator==(const Partner &, const Partner &) = default;
+};
+
+// The calls a view or a statement covers: those begun on the days from to to (both included;
+// an end left open is open), optionally only those to one partner.
+struct Selection
+{
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    std::optional<Partner> partner;
+
+    static Selection of(const MonthChoice &month);
+    // The month it is, when it spans one calendar month whole and names no partner.
+    MonthChoice month() const;
+    bool spansAll() const { return !from && !to; }
+    bool covers(const store::CallRecord &call) const;
+
+    friend bool operator==(const Selection &, const Selection &) = default;
+};
+
+struct DaySum
+{
+    QDate day;
+    Sum sum;
+
+    friend bool operator==(const DaySum &, const DaySum &) = default;
+};
+
 // Who was called: the phone-book entry's name, else the country, else empty.
 QString partnerOf(const store::CallRecord &call);
 
 CallSummary monthSums(const QList<store::CallRecord> &calls, const MonthChoice &month);
+// The same for any selection; a row without a valid start counts as damaged only in a
+// selection of every day and every partner.
+CallSummary sums(const QList<store::CallRecord> &calls, const Selection &selection);
+// The days with a call, oldest first.
+QList<DaySum> daySums(const QList<store::CallRecord> &calls, const Selection &selection);
 
 // The months a chooser offers, newest first: every month with a call, a closed month's row, and
 // the running month.
@@ -83,11 +125,27 @@ QList<Month> chosenMonths(const QList<store::CallRecord> &calls,
 QString choiceText(const MonthChoice &month);
 QStringList choiceTexts(const QList<Month> &months);
 
-// The overview's bars, oldest first, one for each of chosenMonths: a closed month with the
-// total of its row (the later row where there are two), the running month with monatgeb, and a
-// month without a row with the sum of its calls.
+// The overview's bars, oldest first, one for each of chosenMonths: the sum of the calls begun
+// in the month, as the sums and the statement count them.
 QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
-                             const QList<store::MonthTotal> &closed, Month running,
-                             double monatgeb);
+                             const QList<store::MonthTotal> &closed, Month running);
+// The same from each month's amount, added up as the calls came (addToMonths; a damaged row
+// adds no month).
+using MonthAmounts = std::map<Month, double>;
+void addToMonths(MonthAmounts &months, const QList<store::CallRecord> &calls);
+QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::MonthTotal> &closed,
+                             Month running);
+
+// Where the meter's account of a closed month (its later row) differs from the sum of the calls
+// begun in it: the account's figure, and whether a call ran across the month's start or end.
+struct AccountDifference
+{
+    double accountDm = 0.0;
+    double callsDm = 0.0;
+    bool acrossMonthEnd = false;
+};
+std::optional<AccountDifference> accountDifference(const QList<store::CallRecord> &calls,
+                                                   const QList<store::MonthTotal> &closed,
+                                                   Month month);
 
 } // namespace account

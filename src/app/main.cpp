@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/commandline.h"
 #include "app/dialogs.h"
+#include "app/qttranslations.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstance.h"
 #include "app/telgeb.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QSessionManager>
 
 int main(int argc, char *argv[])
@@ -27,6 +29,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Wendrak"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wendrak"));
+    // Qt's own dialogs and menus in the user's language (Debian: qt6-translations-l10n); the
+    // program's texts are German as they stand.
+    installQtTranslations(app, QLocale());
     // From here on SIGTERM, SIGINT and SIGHUP end the program the ordinary way; one that comes
     // while it is still starting is kept until the window can act on it.
     SignalWatcher watcher;

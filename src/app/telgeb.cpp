@@ -26,6 +26,7 @@
 #include "widgets/notebookview.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,20 +590,22 @@ void Telgeb::connectOverview()
 void Telgeb::openOverview()
 {
     if (!overview_) {
-        // The window counts the calls of a closed month itself; the rows are read once here.
+        // The window opens at once; the archive's thread reads the rows and hands them over.
         overview_ = new overview::CallOverview(
-            archive_.calls(), archive_.months(),
+            {}, archive_.months(),
             [this] {
                 return overview::RunningMonth{clock_.now().date(), session_.monatgeb()};
             },
             this);
+        overview_->setListPath(QDir(archive_.directory()).filePath(store::CallList::fileName));
         connect(this, &Telgeb::finished, overview_, &QWidget::close);
-        // The window counts the month's calls itself and shows the new month's total beside it.
-        connect(&session_, &call::Session::callEnded, overview_, &overview::CallOverview::addCall);
-        connect(&session_, &call::Session::monthClosed, overview_,
-                [overview = overview_.data()](const store::ClosedMonth &closed) {
-                    overview->addMonth({closed.year, closed.month, closed.monatgeb, 0});
-                });
+        connect(&archive_, &store::Archive::callsRead, overview_,
+                &overview::CallOverview::addCalls);
+        connect(&archive_, &store::Archive::callLogged, overview_,
+                &overview::CallOverview::addCall);
+        connect(&archive_, &store::Archive::monthClosed, overview_,
+                &overview::CallOverview::addMonth);
+        overview_->beginReading(archive_.requestCalls());
     }
     overview_->show();
     overview_->raise();

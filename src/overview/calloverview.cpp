@@ -2,18 +2,24 @@
 
 #include "overview/calltable.h"
 #include "overview/monthbars.h"
+#include "ui/announcer.h"
 #include "ui/fonts.h"
-#include "ui/look.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,30 +31,31 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <utility>
 
 namespace overview {
 
 namespace {
 
-// A row of the sums: its title, then the figures; read as one sentence.
+// A row of the sums: its title, then the figures. Each cell says its figure with its unit, so a
+// reader reading the row cell by cell hears it once: "Fern, 2 Anrufe, 13 Einheiten, …".
 QList<QStandardItem *> sumRow(const QString &title, const account::Sum &sum)
 {
     QList<QStandardItem *> row{new QStandardItem(title)};
     const QStringList texts = sumTexts(sum);
-    const QStringList titles = sumTitles();
-    QStringList spoken;
+    const QStringList spoken{
+        counted(sum.anrufe, QStringLiteral("Anruf"), QStringLiteral("Anrufe")),
+        counted(sum.einheiten, QStringLiteral("Einheit"), QStringLiteral("Einheiten")),
+        texts.at(2) + QStringLiteral(" Minuten"), texts.at(3) + QStringLiteral(" DM")};
     for (qsizetype i = 0; i < texts.size(); ++i) {
         auto *item = new QStandardItem(texts.at(i));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(spoken.at(i), Qt::AccessibleTextRole);
         row.append(item);
-        spoken.append(texts.at(i) + u' ' + titles.at(i));
     }
-    const QString sentence = title + QStringLiteral(": ") + spoken.join(QStringLiteral(", "));
-    for (QStandardItem *item : row) {
+    for (QStandardItem *item : row)
         item->setEditable(false);
-        item->setData(sentence, Qt::AccessibleTextRole);
-    }
     return row;
 }
 
@@ -62,9 +69,13 @@ QStandardItem *groupRow(const QString &title)
     return item;
 }
 
-int textWidth(const QWidget *widget, const QString &sample)
+constexpr int partnerRole = Qt::UserRole + 1; // the index into partnerRows_
+
+QString sortText(int column, Qt::SortOrder order)
 {
-    return widget->fontMetrics().horizontalAdvance(sample) + 16;
+    return CallTableModel::columnTitle(column) + (order == Qt::AscendingOrder
+                                                      ? QStringLiteral(", aufsteigend")
+                                                      : QStringLiteral(", absteigend"));
 }
 
 } // namespace
@@ -102,231 +113,368 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     const account::Month current = account::Month::of(running_().today);
     filter_->setMonth(current);
     filter_->setSourceModel(model_);
-    buildUi();
+    ui_.setupUi(this);
+    ui_.table->setModel(filter_);
+    ui_.sizeColumns(this, true);
+    ui_.table->viewport()->installEventFilter(this);
+    ui_.sums->installEventFilter(this);
+    ui_.sums->setModel(sumsModel_);
+    connectControls();
+    account::addToMonths(monthAmounts_, model_->calls());
     refreshMonths();
     chooseMonth(current);
-    table_->sortByColumn(CallTableModel::datum, Qt::AscendingOrder);
+    ui_.table->sortByColumn(CallTableModel::datum, Qt::AscendingOrder);
 }
 
 CallOverview::~CallOverview() = default;
 
-void CallOverview::buildUi()
+void CallOverview::connectControls()
 {
-    QPalette p = palette();
-    for (const auto role : {QPalette::Window, QPalette::Button})
-        p.setColor(role, ui::grey);
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
-    setFont(ui::font(ui::FontSize::small, ui::Weight::regular));
-
-    bars_ = new MonthBars;
-    barsArea_ = new QScrollArea;
-    barsArea_->setObjectName(QStringLiteral("monthBarsArea"));
-    barsArea_->setWidget(bars_);
-    barsArea_->setWidgetResizable(false);
-    barsArea_->setFocusPolicy(Qt::NoFocus);
-    barsArea_->setFrameShape(QFrame::NoFrame);
-    barsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barsArea_->setFixedHeight(bars_->sizeHint().height() +
-                              barsArea_->horizontalScrollBar()->sizeHint().height() + 2);
-
-    chooser_ = new QComboBox;
-    chooser_->setObjectName(QStringLiteral("monthChooser"));
-    chooser_->setAccessibleName(QStringLiteral("Monat"));
-    auto *chooserLabel = new QLabel(QStringLiteral("&Monat:"));
-    chooserLabel->setBuddy(chooser_);
-
-    table_ = new QTableView;
-    table_->setObjectName(QStringLiteral("calls"));
-    table_->setAccessibleName(QStringLiteral("Gespräche"));
-    table_->setModel(filter_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSortingEnabled(true);
-    table_->setWordWrap(false);
-    table_->setTabKeyNavigation(false);
-    table_->setAlternatingRowColors(false);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    // Widths from sample texts: measuring 40,000 rows would hold up the opening.
-    const QString samples[] = {
-        QStringLiteral("00.00.0000"),    QStringLiteral("Beginn"),     QStringLiteral("Ende"),
-        QStringLiteral("000:00"),        QStringLiteral("Region 200"), QString(),
-        QStringLiteral("00000 0000000"), QStringLiteral("Einheiten"),  QStringLiteral("Kosten DM"),
-    };
-    for (int column = 0; column < CallTableModel::columns; ++column)
-        table_->setColumnWidth(
-            column, std::max(textWidth(table_, samples[column]),
-                             textWidth(table_, CallTableModel::columnTitle(column)) + 12));
-    table_->setColumnWidth(CallTableModel::partner,
-                           textWidth(table_, QStringLiteral("Bosnien-Herzegowina")));
-    table_->horizontalHeader()->setStretchLastSection(false);
-
-    sumsView_ = new QTreeView;
-    sumsView_->setObjectName(QStringLiteral("sums"));
-    sumsView_->setAccessibleName(QStringLiteral("Summen"));
-    sumsView_->setModel(sumsModel_);
-    sumsView_->setRootIsDecorated(false);
-    sumsView_->setItemsExpandable(false);
-    sumsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sumsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sumsView_->setUniformRowHeights(true);
-    callCount_ = new QLabel;
-    callCount_->setObjectName(QStringLiteral("callCount"));
-
-    print_ = new QPushButton(QStringLiteral("&Drucken…"));
-    print_->setObjectName(QStringLiteral("print"));
-    pdf_ = new QPushButton(QStringLiteral("Als &PDF speichern…"));
-    pdf_->setObjectName(QStringLiteral("savePdf"));
-    print_->setAutoDefault(false);
-    pdf_->setAutoDefault(false);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(barsArea_, 1);
-    auto *chooserColumn = new QVBoxLayout;
-    chooserColumn->addWidget(chooserLabel);
-    chooserColumn->addWidget(chooser_);
-    chooserColumn->addStretch();
-    top->addLayout(chooserColumn);
-
-    auto *sumsColumn = new QWidget;
-    auto *sumsLayout = new QVBoxLayout(sumsColumn);
-    sumsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *sumsLabel = new QLabel(QStringLiteral("&Summen:"));
-    sumsLabel->setBuddy(sumsView_);
-    sumsLayout->addWidget(sumsLabel);
-    sumsLayout->addWidget(sumsView_);
-
-    auto *tableColumn = new QWidget;
-    auto *tableLayout = new QVBoxLayout(tableColumn);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    auto *tableLabel = new QLabel(QStringLiteral("&Gespräche:"));
-    tableLabel->setBuddy(table_);
-    tableLayout->addWidget(tableLabel);
-    tableLayout->addWidget(table_);
-
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(tableColumn);
-    splitter->addWidget(sumsColumn);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    splitter->setChildrenCollapsible(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(callCount_);
-    buttons->addStretch();
-    buttons->addWidget(print_);
-    buttons->addWidget(pdf_);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
-
-    setTabOrder(bars_, chooser_);
-    setTabOrder(chooser_, table_);
-    setTabOrder(table_, sumsView_);
-    setTabOrder(sumsView_, print_);
-    setTabOrder(print_, pdf_);
-
-    connect(bars_, &MonthBars::monthChosen, this, [this](int index) {
+    connect(ui_.bars, &MonthBars::monthChosen, this, [this](int index) {
         if (index >= 0 && index < months_.size())
             chooseMonth(months_.at(months_.size() - 1 - index));
     });
-    connect(chooser_, &QComboBox::activated, this, [this](int index) {
-        chooseMonth(index < months_.size() ? account::MonthChoice(months_.at(index))
-                                           : account::MonthChoice());
+    connect(ui_.chooser, &QComboBox::activated, this, [this](int index) {
+        if (index < months_.size())
+            chooseMonth(months_.at(index));
+        else if (index == months_.size())
+            chooseMonth(std::nullopt);
+        else
+            chooseSpan();
+        const account::Sum &total = summary_.total;
+        ui_.announcer->say(selectionTitle(selection()) + QStringLiteral(" gewählt: ") +
+                           sumSentence(total));
     });
-    connect(print_, &QPushButton::clicked, this, &CallOverview::printStatement);
-    connect(pdf_, &QPushButton::clicked, this, &CallOverview::savePdf);
+    const auto spanEdited = [this] {
+        if (!spanChosen_)
+            return;
+        account::Selection chosen = selection();
+        chosen.from = std::min(ui_.from->date(), ui_.to->date());
+        chosen.to = std::max(ui_.from->date(), ui_.to->date());
+        chooseSelection(chosen);
+    };
+    connect(ui_.from, &QDateEdit::dateChanged, this, spanEdited);
+    connect(ui_.to, &QDateEdit::dateChanged, this, spanEdited);
+    connect(ui_.allPartners, &QPushButton::clicked, this, [this] {
+        account::Selection all = selection();
+        all.partner.reset();
+        chooseSelection(all);
+        ui_.announcer->say(QStringLiteral("Alle Gesprächspartner: ") + sumSentence(summary_.total));
+    });
+    connect(ui_.sums, &QTreeView::activated, this, &CallOverview::partnerActivated);
+    connect(ui_.sortChooser, &QComboBox::activated, this, &CallOverview::sortChosen);
+    connect(ui_.table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &CallOverview::sortShown);
+    connect(ui_.print, &QPushButton::clicked, this, &CallOverview::printStatement);
+    connect(ui_.pdf, &QPushButton::clicked, this, &CallOverview::savePdf);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-
-    resize(960, 640);
 }
 
-const account::MonthChoice &CallOverview::month() const
+account::MonthChoice CallOverview::month() const
 {
-    return filter_->month();
+    return filter_->selection().month();
+}
+
+const account::Selection &CallOverview::selection() const
+{
+    return filter_->selection();
+}
+
+void CallOverview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only now has the strip its width: the chosen month is scrolled into view.
+    scrollToChosen();
+}
+
+bool CallOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_.sums && event->type() == QEvent::FocusIn) {
+        // The row made current once the view has the focus: a reader hears the total first.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!ui_.sums->hasFocus())
+                        return;
+                    ui_.sums->setCurrentIndex({});
+                    ui_.sums->setCurrentIndex(sumsModel_->index(0, 0));
+                },
+                Qt::QueuedConnection);
+    }
+    if (watched == ui_.table->viewport() && event->type() == QEvent::Resize)
+        fitPartnerColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CallOverview::fitPartnerColumn()
+{
+    // The partner takes the width the others leave, never less than its title: every column
+    // is in view where the window is wide enough, and a title is never cut where it is not.
+    QHeaderView *header = ui_.table->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (column != CallTableModel::partner)
+            others += header->sectionSize(column);
+    const int title = header->fontMetrics().horizontalAdvance(
+                          CallTableModel::columnTitle(CallTableModel::partner)) +
+                      header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                      4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    header->resizeSection(CallTableModel::partner,
+                          std::max(title, ui_.table->viewport()->width() - others));
+}
+
+void CallOverview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's font grew or shrank while the window is open: the columns follow.
+    if (event->type() == QEvent::FontChange && ui_.table) {
+        ui_.sizeColumns(this, false);
+        fitPartnerColumn();
+    }
+}
+
+void CallOverview::scrollToChosen()
+{
+    const int bar = ui_.bars->chosen();
+    if (bar < 0)
+        return;
+    const QRect column = ui_.bars->columnRect(bar);
+    ui_.barsArea->ensureVisible(column.center().x(), column.center().y(), column.width(), 0);
 }
 
 void CallOverview::refreshMonths()
 {
     const RunningMonth running = running_();
     const account::Month current = account::Month::of(running.today);
-    const QList<account::Month> months = account::chosenMonths(model_->calls(), closed_, current);
-    bars_->setBars(account::overviewBars(model_->calls(), closed_, current, running.monatgeb));
-    barsArea_->setFixedHeight(bars_->sizeHint().height() +
-                              barsArea_->horizontalScrollBar()->sizeHint().height() + 2);
+    const QList<account::MonthBar> bars = account::overviewBars(monthAmounts_, closed_, current);
+    // The chooser offers the bars' months, newest first.
+    QList<account::Month> months;
+    months.reserve(bars.size());
+    for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar)
+        months.append({bar->year, bar->month});
+    ui_.bars->setBars(bars);
+    ui_.barsArea->setFixedHeight(ui_.bars->sizeHint().height() +
+                                 ui_.barsArea->horizontalScrollBar()->sizeHint().height() + 2);
     if (months != months_) {
         months_ = months;
-        const QSignalBlocker quiet(chooser_);
-        chooser_->clear();
-        chooser_->addItems(account::choiceTexts(months_));
+        const QSignalBlocker quiet(ui_.chooser);
+        ui_.chooser->clear();
+        ui_.chooser->addItems(account::choiceTexts(months_));
+        ui_.chooser->addItem(QStringLiteral("Zeitraum …"));
     }
     showChoice();
 }
 
 void CallOverview::showChoice()
 {
-    const account::MonthChoice &chosen = month();
-    const qsizetype index = chosen ? months_.indexOf(*chosen) : -1;
+    account::Selection days = selection();
+    days.partner.reset();
+    const account::MonthChoice chosen = days.month();
+    const qsizetype index = chosen && !spanChosen_ ? months_.indexOf(*chosen) : -1;
+    const bool span = spanChosen_ || (!chosen && !days.spansAll());
     {
-        const QSignalBlocker quiet(chooser_);
-        chooser_->setCurrentIndex(index >= 0 ? int(index) : int(months_.size()));
+        const QSignalBlocker quiet(ui_.chooser);
+        ui_.chooser->setCurrentIndex(index >= 0 ? int(index)
+                                                : int(months_.size()) + (span ? 1 : 0));
     }
+    ui_.span->setVisible(span);
     const int bar = index >= 0 ? int(months_.size() - 1 - index) : -1;
-    bars_->setChosen(bar);
-    if (bar >= 0) {
-        const QRect column = bars_->columnRect(bar);
-        barsArea_->ensureVisible(column.center().x(), column.center().y(), column.width(), 0);
+    ui_.bars->setChosen(bar);
+    if (bar >= 0 && isVisible())
+        scrollToChosen();
+    const auto &partner = selection().partner;
+    ui_.partnerLine->setVisible(partner.has_value());
+    if (partner)
+        ui_.partner->setText(QStringLiteral("Nur die Gespräche mit: ") +
+                             partnerTitle({partner->kind, partner->name, {}}));
+}
+
+void CallOverview::chooseSpan()
+{
+    // A span starts as the month it was, or as the running month up to today.
+    const QDate today = running_().today;
+    account::Selection span = selection();
+    if (!span.from || !span.to) {
+        span.from = account::Month::of(today).firstDay();
+        span.to = today;
     }
+    {
+        const QSignalBlocker quietFrom(ui_.from);
+        const QSignalBlocker quietTo(ui_.to);
+        ui_.from->setDate(*span.from);
+        ui_.to->setDate(*span.to);
+    }
+    spanChosen_ = true;
+    ui_.span->show();
+    chooseSelection(span);
 }
 
 void CallOverview::chooseMonth(const account::MonthChoice &month)
 {
-    filter_->setMonth(month);
+    spanChosen_ = false;
+    account::Selection chosen = account::Selection::of(month);
+    chosen.partner = selection().partner;
+    chooseSelection(chosen);
+}
+
+void CallOverview::chooseSelection(const account::Selection &selection)
+{
+    filter_->setSelection(selection);
     showChoice();
     refreshSums();
 }
 
+void CallOverview::partnerActivated(const QModelIndex &index)
+{
+    const QModelIndex first = index.siblingAtColumn(0);
+    const QVariant row = first.data(partnerRole);
+    if (!row.isValid() || row.toInt() < 0 || row.toInt() >= partnerRows_.size())
+        return;
+    account::Selection chosen = selection();
+    chosen.partner = partnerRows_.at(row.toInt());
+    chooseSelection(chosen);
+    ui_.table->setFocus(Qt::OtherFocusReason);
+    ui_.announcer->say(selectionTitle(selection()) + QStringLiteral(": ") +
+                       sumSentence(summary_.total));
+}
+
+void CallOverview::sortChosen(int index)
+{
+    if (index < 0)
+        return;
+    ui_.table->sortByColumn(index / 2, index % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CallOverview::sortShown(int column, Qt::SortOrder order)
+{
+    {
+        const QSignalBlocker quiet(ui_.sortChooser);
+        ui_.sortChooser->setCurrentIndex(column * 2 + (order == Qt::AscendingOrder ? 0 : 1));
+    }
+    ui_.announcer->say(QStringLiteral("Sortiert nach ") + sortText(column, order));
+}
+
 void CallOverview::refreshSums()
 {
-    summary_ = account::monthSums(model_->calls(), month());
-    summary_.damaged = account::monthSums(model_->damagedCalls(), month()).damaged;
+    // The filter holds the chosen calls already: only they are added up.
+    summary_ = account::sums(filter_->shownCalls(), selection());
+    summary_.damaged = account::sums(model_->damagedCalls(), selection()).damaged;
+    partnerRows_.clear();
     sumsModel_->clear();
     sumsModel_->setHorizontalHeaderLabels(QStringList{QString()} + sumTitles());
-    sumsModel_->appendRow(
-        sumRow(month() ? month()->name() : QStringLiteral("alle Monate"), summary_.total));
+    sumsModel_->appendRow(sumRow(selectionTitle(selection()), summary_.total));
     if (!summary_.zones.isEmpty()) {
         QStandardItem *zones = groupRow(QStringLiteral("Je Zone"));
         for (const account::ZoneSum &zone : summary_.zones)
             zones->appendRow(sumRow(store::zoneName(zone.zone), zone.sum));
         sumsModel_->appendRow(zones);
         QStandardItem *partners = groupRow(QStringLiteral("Je Gesprächspartner"));
-        for (const account::PartnerSum &partner : summary_.partners)
-            partners->appendRow(sumRow(partnerTitle(partner), partner.sum));
+        for (const account::PartnerSum &partner : summary_.partners) {
+            QList<QStandardItem *> row = sumRow(partnerTitle(partner), partner.sum);
+            row.first()->setData(int(partnerRows_.size()), partnerRole);
+            partnerRows_.append(account::Partner::of(partner));
+            partners->appendRow(row);
+        }
         sumsModel_->appendRow(partners);
     }
     if (summary_.damaged > 0)
-        sumsModel_->appendRow(
-            groupRow(QStringLiteral("%1 beschädigte Zeilen übergangen").arg(summary_.damaged)));
-    sumsView_->expandAll();
-    sumsView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    sumsView_->header()->setStretchLastSection(false);
+        sumsModel_->appendRow(groupRow(summary_.damaged == 1
+                                           ? QStringLiteral("1 beschädigte Zeile übergangen")
+                                           : countText(summary_.damaged) +
+                                                 QStringLiteral(" beschädigte Zeilen übergangen")));
+    ui_.sums->expandAll();
+    QHeaderView *header = ui_.sums->header();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
     for (int column = 1; column < sumsModel_->columnCount(); ++column)
-        sumsView_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Entering the sums, a reader hears the total first: the view makes the first row current
+    // when it takes the focus. Made current now, it would be read aloud wherever the focus is.
+    if (ui_.sums->hasFocus())
+        ui_.sums->setCurrentIndex(sumsModel_->index(0, 0));
     const int calls = summary_.total.anrufe;
-    callCount_->setText(calls == 1 ? QStringLiteral("1 Gespräch")
-                                   : QString::number(calls) + QStringLiteral(" Gespräche"));
+    ui_.callCount->setText(counted(calls, QStringLiteral("Gespräch"), QStringLiteral("Gespräche")));
+    refreshNotes();
+}
+
+void CallOverview::refreshNotes()
+{
+    // Where the meter's account of a closed month says another figure, and why.
+    std::optional<account::AccountDifference> difference;
+    if (const account::MonthChoice chosen = month())
+        difference = account::accountDifference(model_->calls(), closed_, *chosen);
+    if (difference) {
+        ui_.accountNote->setText(
+            QStringLiteral("Das Monatskonto nennt für %1 %2 DM, die Gespräche ergeben %3 DM: %4")
+                .arg(month()->name(), germanAmount(difference->accountDm),
+                     germanAmount(difference->callsDm),
+                     difference->acrossMonthEnd
+                         ? QStringLiteral("Ein Gespräch lief über das Monatsende; das Konto "
+                                          "zählt jede Einheit in dem Monat, in dem sie anfiel, "
+                                          "die Übersicht das Gespräch in dem Monat, in dem es "
+                                          "begann.")
+                         : QStringLiteral("Das Konto zählt auch Einheiten, die nicht in der "
+                                          "Anrufliste stehen.")));
+    }
+    ui_.accountNote->setVisible(difference.has_value());
+
+    // Rows of the list that are no whole call: how many, and where the list is to look at.
+    const qsizetype damaged = model_->damagedCalls().size() + skipped_;
+    if (damaged > 0) {
+        QString text = damaged == 1 ? QStringLiteral("1 Zeile der Anrufliste ist beschädigt und "
+                                                     "wurde übergangen")
+                                    : countText(damaged) +
+                                          QStringLiteral(" Zeilen der Anrufliste sind beschädigt "
+                                                         "und wurden übergangen");
+        if (!listPath_.isEmpty())
+            text += QStringLiteral("; die Liste liegt unverändert in ") +
+                    QDir::toNativeSeparators(listPath_);
+        ui_.skipped->setText(text + u'.');
+    }
+    ui_.skipped->setVisible(damaged > 0);
+}
+
+void CallOverview::beginReading(quint64 request)
+{
+    reading_ = true;
+    request_ = request;
+    ui_.progress->setRange(0, 0);
+    ui_.progress->show();
+    ui_.status->setText(QStringLiteral("Die Anrufliste wird gelesen …"));
+}
+
+void CallOverview::addCalls(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
+                            qsizetype total, qsizetype skipped, bool done)
+{
+    if (!reading_ || request != request_)
+        return;
+    model_->addCalls(chunk);
+    account::addToMonths(monthAmounts_, chunk);
+    ui_.progress->setRange(0, int(std::min<qsizetype>(total, INT_MAX)));
+    ui_.progress->setValue(int(std::min<qsizetype>(read, INT_MAX)));
+    if (!done)
+        return;
+    reading_ = false;
+    skipped_ = skipped;
+    ui_.progress->hide();
+    ui_.status->clear();
+    refreshMonths();
+    refreshSums();
+    ui_.announcer->say(QStringLiteral("Anrufliste gelesen: ") + selectionTitle(selection()) +
+                       QStringLiteral(", ") + sumSentence(summary_.total));
 }
 
 void CallOverview::addCall(const store::CallRecord &call)
 {
+    // While the list is read, a call ended before is among its rows.
+    if (reading_)
+        return;
     model_->addCall(call);
+    account::addToMonths(monthAmounts_, {call});
     refreshMonths();
     refreshSums();
 }
@@ -335,11 +483,17 @@ void CallOverview::addMonth(const store::MonthTotal &total)
 {
     closed_.append(total);
     refreshMonths();
+    refreshNotes();
 }
 
 Statement CallOverview::statement() const
 {
-    return Statement(month(), model_->calls() + model_->damagedCalls());
+    Statement statement(selection(), model_->calls() + model_->damagedCalls());
+    statement.setMadeOn(running_().today);
+    statement.setMaskNumbers(ui_.maskNumbers->isChecked());
+    if (!ui_.accountNote->isHidden())
+        statement.setNote(ui_.accountNote->text());
+    return statement;
 }
 
 void CallOverview::setDialogs(std::unique_ptr<StatementDialogs> dialogs)
@@ -360,15 +514,23 @@ void CallOverview::printStatement()
 void CallOverview::savePdf()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A folder that is not there would send the file dialog to the working directory.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(Statement::suggestedFileName(month()));
+    const QString suggested = QDir(folder).filePath(Statement::suggestedFileName(selection()));
     const QString path = dialogs_->pdfFileName(this, suggested);
     if (path.isEmpty())
         return;
-    if (const auto failure = statement().writePdf(path))
+    if (const auto failure = statement().writePdf(path)) {
         dialogs_->inform(this, QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2")
                                    .arg(QDir::toNativeSeparators(path), *failure));
+        return;
+    }
+    const QFileInfo saved(path);
+    const QString told = QStringLiteral("Gespeichert: %1 im Ordner %2")
+                             .arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath()));
+    ui_.status->setText(told);
+    ui_.announcer->say(told);
 }
 
 } // namespace overview

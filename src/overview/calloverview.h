@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/callsummary.h"
+#include "overview/calloverviewui.h"
 #include "overview/statement.h"
 #include "store/calllist.h"
 #include "store/monthhistory.h"
@@ -11,19 +12,12 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QLabel;
 class QPrinter;
-class QPushButton;
-class QScrollArea;
 class QStandardItemModel;
-class QTableView;
-class QTreeView;
 
 namespace overview {
 
 class CallTableModel;
-class MonthBars;
 class MonthFilter;
 
 // Today's date and the running month's charges, as the main window has them.
@@ -54,9 +48,9 @@ public:
 };
 
 // The window "Gesprächsübersicht": the months as bars and a chooser, the calls of the chosen
-// month in a table, their sums beside it, and the statement to print or keep as PDF. It holds
-// the call list's rows and the closed months it was opened with, and the main window hands it
-// each call that ends and each month that closes.
+// month, span of days or partner in a table, their sums below, and the statement to print or
+// keep as PDF. It opens at once; the call list's rows reach it in chunks (addCalls) while it
+// shows its progress, then each call that ends (addCall) and each month that closes (addMonth).
 class CallOverview : public QWidget
 {
     Q_OBJECT
@@ -68,54 +62,68 @@ public:
     ~CallOverview() override;
 
     void setDialogs(std::unique_ptr<StatementDialogs> dialogs);
+    // Where the call list lies, as the note on skipped rows names it.
+    void setListPath(const QString &path) { listPath_ = path; }
 
-    // The chosen month; nullopt for "alle Monate".
-    const account::MonthChoice &month() const;
+    // The chosen month; nullopt for "alle Monate" or a span.
+    account::MonthChoice month() const;
+    const account::Selection &selection() const;
     // The months offered, newest first (the chooser holds them, then "alle Monate").
     const QList<account::Month> &months() const { return months_; }
     const account::CallSummary &summary() const { return summary_; }
-    // The statement of the chosen month, with the figures the window shows.
+    // The statement of the chosen calls, with the figures the window shows.
     Statement statement() const;
-
-    MonthBars *bars() const { return bars_; }
-    QComboBox *chooser() const { return chooser_; }
-    QTableView *table() const { return table_; }
-    MonthFilter *filter() const { return filter_; }
-    QTreeView *sumsView() const { return sumsView_; }
-    QStandardItemModel *sumsModel() const { return sumsModel_; }
-    QPushButton *printButton() const { return print_; }
-    QPushButton *pdfButton() const { return pdf_; }
+    // Rows of the call list are still to come.
+    bool isReading() const { return reading_; }
 
 public slots:
+    // The rows of the list are being read for the request: shows the progress until addCalls
+    // says done; chunks of another request are not for this window.
+    void beginReading(quint64 request);
+    void addCalls(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
+                  qsizetype total, qsizetype skipped, bool done);
     void addCall(const store::CallRecord &call);
     void addMonth(const store::MonthTotal &total);
     void chooseMonth(const account::MonthChoice &month);
+    void chooseSelection(const account::Selection &selection);
     void printStatement();
     void savePdf();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void buildUi();
+    void connectControls();
     void refreshMonths();
     void refreshSums();
+    void refreshNotes();
     void showChoice();
+    void chooseSpan();
+    void sortChosen(int index);
+    void sortShown(int column, Qt::SortOrder order);
+    void partnerActivated(const QModelIndex &index);
+    void scrollToChosen();
+    void fitPartnerColumn();
 
+    CallOverviewUi ui_;
     Running running_;
     QList<store::MonthTotal> closed_;
     QList<account::Month> months_;
+    account::MonthAmounts monthAmounts_; // of the calls held, added up as they come
     account::CallSummary summary_;
+    QList<account::Partner> partnerRows_; // the sums' partner rows, in their order
     std::unique_ptr<StatementDialogs> dialogs_;
+    QString listPath_;
+    bool reading_ = false;
+    bool spanChosen_ = false; // "Zeitraum …" chosen, its dates shown even where they make a month
+    qsizetype skipped_ = 0;   // lines of the list that were no call at all
+    quint64 request_ = 0;
 
     CallTableModel *model_ = nullptr;
     MonthFilter *filter_ = nullptr;
     QStandardItemModel *sumsModel_ = nullptr;
-    MonthBars *bars_ = nullptr;
-    QScrollArea *barsArea_ = nullptr;
-    QComboBox *chooser_ = nullptr;
-    QTableView *table_ = nullptr;
-    QTreeView *sumsView_ = nullptr;
-    QLabel *callCount_ = nullptr;
-    QPushButton *print_ = nullptr;
-    QPushButton *pdf_ = nullptr;
 };
 
 } // namespace overview

@@ -17,10 +17,8 @@ QString rowSentence(const store::CallRecord &call)
                       store::zoneName(call.zone)};
     if (const QString partner = account::partnerOf(call); !partner.isEmpty())
         parts.append(partner);
-    parts.append(call.einheiten == 1
-                     ? QStringLiteral("1 Einheit")
-                     : QString::number(call.einheiten) + QStringLiteral(" Einheiten"));
-    parts.append(format::amountText(call.kostenDm, german()));
+    parts.append(counted(call.einheiten, QStringLiteral("Einheit"), QStringLiteral("Einheiten")));
+    parts.append(germanAmount(call.kostenDm) + QStringLiteral(" DM"));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -75,9 +73,9 @@ QString CallTableModel::cellText(const store::CallRecord &call, int column)
     case nummer:
         return call.nummer.isEmpty() ? call.vorwahl : call.nummer;
     case einheiten:
-        return QString::number(call.einheiten);
+        return countText(call.einheiten);
     case kosten:
-        return amountNumber(call.kostenDm);
+        return germanAmount(call.kostenDm);
     default:
         return {};
     }
@@ -93,10 +91,15 @@ QVariant CallTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(call, column);
     case Qt::AccessibleTextRole:
-        // Moving by row, a reader hears the whole call, whatever the column.
-        return rowSentence(call);
+        // A reader reads the row cell by cell: each cell says its own figure, and only the
+        // first the whole call, so a row is heard once. An empty cell says so.
+        if (column == datum)
+            return rowSentence(call);
+        if (const QString text = cellText(call, column); !text.isEmpty())
+            return text;
+        return QStringLiteral("leer");
     case Qt::AccessibleDescriptionRole:
-        return QString(columnTitle(column) + QStringLiteral(": ") + cellText(call, column));
+        return columnTitle(column);
     case Qt::TextAlignmentRole:
         if (column == dauer || column == einheiten || column == kosten)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -148,6 +151,24 @@ void CallTableModel::addCall(const store::CallRecord &call)
     endInsertRows();
 }
 
+void CallTableModel::addCalls(const QList<store::CallRecord> &calls)
+{
+    QList<store::CallRecord> whole;
+    whole.reserve(calls.size());
+    for (const store::CallRecord &call : calls) {
+        if (account::isDamaged(call))
+            damaged_.append(call);
+        else
+            whole.append(call);
+    }
+    if (whole.isEmpty())
+        return;
+    const int row = int(calls_.size());
+    beginInsertRows({}, row, row + int(whole.size()) - 1);
+    calls_.append(std::move(whole));
+    endInsertRows();
+}
+
 MonthFilter::MonthFilter(QObject *parent) : QSortFilterProxyModel(parent)
 {
     setSortRole(CallTableModel::sortRole);
@@ -162,15 +183,20 @@ const CallTableModel *MonthFilter::table() const
 
 void MonthFilter::setMonth(const account::MonthChoice &month)
 {
-    if (month == month_)
+    setSelection(account::Selection::of(month));
+}
+
+void MonthFilter::setSelection(const account::Selection &selection)
+{
+    if (selection == selection_)
         return;
-    month_ = month;
+    selection_ = selection;
     invalidateFilter();
 }
 
 bool MonthFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    return account::belongsTo(table()->calls().at(sourceRow), month_);
+    return selection_.covers(table()->calls().at(sourceRow));
 }
 
 bool MonthFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -220,8 +246,18 @@ namespace overview {
 
 QStringList sumTexts(const account::Sum &sum)
 {
-    return {QString::number(sum.anrufe), QString::number(sum.einheiten), durationText(sum.sekunden),
-            amountNumber(sum.dm)};
+    return {countText(sum.anrufe), countText(sum.einheiten), durationText(sum.sekunden),
+            germanAmount(sum.dm)};
+}
+
+QString sumSentence(const account::Sum &sum)
+{
+    return QStringList{
+        counted(sum.anrufe, QStringLiteral("Anruf"), QStringLiteral("Anrufe")),
+        counted(sum.einheiten, QStringLiteral("Einheit"), QStringLiteral("Einheiten")),
+        durationText(sum.sekunden) + QStringLiteral(" Minuten"),
+        germanAmount(sum.dm) + QStringLiteral(" DM")}
+        .join(QStringLiteral(", "));
 }
 
 QStringList sumTitles()
@@ -250,6 +286,61 @@ QString sinceLine(const account::MonthChoice &month, const QList<store::CallReco
         return {};
     return QStringLiteral("Gebühren seit ") +
            store::sinceDateText(QString::number(first->month), first->firstDay());
+}
+
+} // namespace overview
+
+namespace overview {
+
+namespace {
+
+QString shortDate(QDate day)
+{
+    return day.toString(u"dd.MM.yyyy");
+}
+
+} // namespace
+
+QString selectionTitle(const account::Selection &selection)
+{
+    QString title;
+    account::Selection days = selection;
+    days.partner.reset();
+    if (const account::MonthChoice month = days.month())
+        title = month->name();
+    else if (selection.spansAll())
+        title = QStringLiteral("alle Monate");
+    else if (!selection.from)
+        title = QStringLiteral("bis ") + shortDate(*selection.to);
+    else if (!selection.to)
+        title = QStringLiteral("ab ") + shortDate(*selection.from);
+    else
+        title = shortDate(*selection.from) + QStringLiteral(" bis ") + shortDate(*selection.to);
+    if (selection.partner) {
+        const QString name = selection.partner->kind == account::PartnerSum::Kind::none
+                                 ? QStringLiteral("ohne Telefonbucheintrag")
+                                 : selection.partner->name;
+        title += QStringLiteral(", nur ") + name;
+    }
+    return title;
+}
+
+QString periodText(const account::Selection &selection, const QList<store::CallRecord> &calls)
+{
+    std::optional<QDate> from = selection.from;
+    std::optional<QDate> to = selection.to;
+    for (const store::CallRecord &call : calls) {
+        if (!call.beginn.isValid())
+            continue;
+        const QDate day = call.beginn.date();
+        if (!selection.from && (!from || day < *from))
+            from = day;
+        if (!selection.to && (!to || day > *to))
+            to = day;
+    }
+    if (!from || !to)
+        return {};
+    return shortDate(*from) + QStringLiteral(" bis ") + shortDate(*to);
 }
 
 } // namespace overview

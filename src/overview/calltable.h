@@ -11,12 +11,14 @@
 
 namespace overview {
 
-// The German forms the overview and the statement show: "23.12.2026", "14:07", "3:05"
-// (minutes:seconds), "0,36" (the amount without its unit).
-using format::amountNumber;
+// The German forms the overview and the statement show.
+using format::counted;
+using format::countText;
 using format::dateText;
 using format::durationText;
 using format::german;
+using format::germanAmount;
+using format::maskedNumber;
 using format::timeText;
 
 // One call as one sentence for screen readers: "23.12.2026, 14:07 bis 14:10, Fern, Müller,
@@ -55,6 +57,8 @@ public:
 
     // Appends a call that just ended.
     void addCall(const store::CallRecord &call);
+    // Appends rows read from the list, in one insertion.
+    void addCalls(const QList<store::CallRecord> &calls);
 
     const QList<store::CallRecord> &calls() const { return calls_; }
     // The rows left out, for the count of each month.
@@ -68,7 +72,7 @@ private:
     QList<store::CallRecord> damaged_;
 };
 
-// The calls of the chosen month, sorted by any column.
+// The calls of the chosen month, span or partner, sorted by any column.
 class MonthFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -76,7 +80,8 @@ public:
     explicit MonthFilter(QObject *parent = nullptr);
 
     void setMonth(const account::MonthChoice &month);
-    const account::MonthChoice &month() const { return month_; }
+    void setSelection(const account::Selection &selection);
+    const account::Selection &selection() const { return selection_; }
 
     // The calls the view shows, in its order.
     QList<store::CallRecord> shownCalls() const;
@@ -88,7 +93,7 @@ protected:
 private:
     const CallTableModel *table() const;
 
-    account::MonthChoice month_;
+    account::Selection selection_;
 };
 
 } // namespace overview
@@ -99,6 +104,8 @@ namespace overview {
 // and the amount ("0,36").
 QStringList sumTexts(const account::Sum &sum);
 QStringList sumTitles(); // "Anrufe", "Einheiten", "Minuten", "Kosten DM"
+// The sum as read aloud: "3 Anrufe, 1 Einheit, 0:30 Minuten, 0,12 DM".
+QString sumSentence(const account::Sum &sum);
 
 // The row of the sums per person or country: the name, or "(ohne Telefonbucheintrag)".
 QString partnerTitle(const account::PartnerSum &partner);
@@ -106,5 +113,11 @@ QString partnerTitle(const account::PartnerSum &partner);
 // "Gebühren seit 1.12. 26" for a month; for all months the since-date of the first call, or
 // nothing without calls.
 QString sinceLine(const account::MonthChoice &month, const QList<store::CallRecord> &calls);
+
+// What a selection covers, in words: "Dezember 2026", "1.12.2026 bis 15.1.2027", "alle Monate",
+// with the partner after it: "Dezember 2026, nur Anna".
+QString selectionTitle(const account::Selection &selection);
+// The period as dates, "01.12.2026 bis 31.12.2026"; for an open end the first or last call's day.
+QString periodText(const account::Selection &selection, const QList<store::CallRecord> &calls);
 
 } // namespace overview

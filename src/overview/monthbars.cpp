@@ -62,7 +62,7 @@ QString MonthBars::monthText(int index) const
     const account::MonthBar &bar = chart_.bars().at(index);
     return account::Month{bar.year, bar.month}.name() +
            (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) + QStringLiteral(": ") +
-           amountNumber(bar.dm) + QStringLiteral(" DM");
+           germanAmount(bar.dm) + QStringLiteral(" DM");
 }
 
 void MonthBars::setChosen(int index)

@@ -33,7 +33,7 @@ struct Table
     QStringList head;
     QList<QStringList> rows;
     QList<bool> right;    // the columns set flush right
-    int flexible = 0;     // the column that takes the width left over, or gives it up
+    int flexible = 0;     // the column that takes the width left over, or gives it up, and wraps
     QList<qreal> widths;  // of the columns, padding included
     QList<qreal> heights; // of the head (first) and each row
 };
@@ -53,7 +53,8 @@ struct Block
 class Sheet
 {
 public:
-    Sheet(QPagedPaintDevice *device, QList<Block> blocks);
+    // head: the line at the top of every page after the first.
+    Sheet(QPagedPaintDevice *device, QList<Block> blocks, QString head);
 
     // Runs over the pages, painting them when painter is given; returns their number.
     int run(QPainter *painter, int pages);
@@ -67,10 +68,12 @@ private:
 
     // Starts a new page when height does not fit below y.
     void makeRoom(qreal height);
+    qreal topOfPage() const { return QFontMetricsF(foot_, device_).height() + 3 * pad_; }
     void endPage();
 
     QPagedPaintDevice *device_;
     QList<Block> blocks_;
+    QString runningHead_;
     QFont body_;
     QFont head_;
     QFont foot_;
@@ -88,9 +91,9 @@ private:
     QList<QLineF> lines_;
 };
 
-Sheet::Sheet(QPagedPaintDevice *device, QList<Block> blocks)
-    : device_(device), blocks_(std::move(blocks)), body_(statementFont(9)),
-      head_(statementFont(9, true)), foot_(statementFont(8))
+Sheet::Sheet(QPagedPaintDevice *device, QList<Block> blocks, QString head)
+    : device_(device), blocks_(std::move(blocks)), runningHead_(std::move(head)),
+      body_(statementFont(9)), head_(statementFont(9, true)), foot_(statementFont(8))
 {
     pad_ = points(2.5);
     pageWidth_ = device_->width();
@@ -113,14 +116,27 @@ void Sheet::measure(Table &table) const
     for (const QStringList &row : table.rows)
         for (qsizetype c = 0; c < columns; ++c)
             table.widths[c] = std::max(table.widths[c], bodyMetrics.horizontalAdvance(row.at(c)));
-    qreal total = 0.0;
-    for (qreal &width : table.widths) {
-        width += 2 * pad_;
-        total += width;
+    // No other column takes more than a fifth of the page (a longer text is cut with "…"), and
+    // the flexible one keeps a readable width: a long field never squeezes the others away.
+    const qreal widest = pageWidth_ / 5;
+    const qreal readable = std::min(pageWidth_ / 6, table.widths[table.flexible] + 2 * pad_);
+    qreal others = 0.0;
+    for (qsizetype c = 0; c < columns; ++c) {
+        table.widths[c] += 2 * pad_;
+        if (c != table.flexible) {
+            table.widths[c] = std::min(table.widths[c], widest);
+            others += table.widths[c];
+        }
     }
-    // The table runs across the page; too wide, its flexible column wraps.
-    table.widths[table.flexible] =
-        std::max(table.widths[table.flexible] + pageWidth_ - total, 4 * pad_);
+    if (pageWidth_ - others < readable) {
+        // Every other column gives up its share of what the flexible one lacks.
+        const qreal factor = (pageWidth_ - readable) / others;
+        others = 0.0;
+        for (qsizetype c = 0; c < columns; ++c)
+            if (c != table.flexible)
+                others += (table.widths[c] *= factor);
+    }
+    table.widths[table.flexible] = pageWidth_ - others;
 
     const auto height = [&](const QStringList &cells, const QFontMetricsF &metrics) {
         qreal tallest = metrics.height();
@@ -173,11 +189,24 @@ void Sheet::makeRoom(qreal height)
 {
     if (y_ == 0.0 || y_ + height <= bodyHeight_)
         return;
+    if (page_ > 0 && y_ <= topOfPage())
+        return;
     endPage();
     if (painter_)
         device_->newPage();
     ++page_;
     y_ = 0.0;
+    // A loose page still says what it is and which days it covers.
+    const QFontMetricsF metrics(foot_, device_);
+    const QRectF line(0, 0, pageWidth_, metrics.height());
+    if (painter_) {
+        painter_->setFont(foot_);
+        painter_->setPen(Qt::black);
+        painter_->drawText(line, Qt::AlignLeft | Qt::AlignTop,
+                           metrics.elidedText(runningHead_, Qt::ElideRight, pageWidth_));
+        lines_.append(QLineF(0, line.bottom() + pad_, pageWidth_, line.bottom() + pad_));
+    }
+    y_ = line.height() + 3 * pad_;
 }
 
 void Sheet::drawRow(QPainter *painter, const Table &table, int row, qreal y)
@@ -197,10 +226,13 @@ void Sheet::drawRow(QPainter *painter, const Table &table, int row, qreal y)
             if (c == table.flexible && height > metrics.height() + 2 * pad_ + 0.5) {
                 painter->drawText(inner, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
             } else {
+                const QString shown = metrics.horizontalAdvance(text) > inner.width()
+                                          ? metrics.elidedText(text, Qt::ElideRight, inner.width())
+                                          : text;
                 const qreal left = table.right.at(c)
-                                       ? inner.right() - metrics.horizontalAdvance(text)
+                                       ? inner.right() - metrics.horizontalAdvance(shown)
                                        : inner.left();
-                painter->drawText(QPointF(left, inner.top() + metrics.ascent()), text);
+                painter->drawText(QPointF(left, inner.top() + metrics.ascent()), shown);
             }
         }
         lines_.append(QLineF(x, y, x, y + height));
@@ -226,7 +258,7 @@ int Sheet::run(QPainter *painter, int pages)
             lead += leadHeight(blocks_.at(b + 1));
         makeRoom(lead);
         if (!block.table) {
-            if (y_ > 0.0)
+            if (y_ > (page_ > 0 ? topOfPage() : 0.0))
                 y_ += block.spaceBefore;
             const qreal height = paragraphHeight(block);
             if (painter_) {
@@ -292,10 +324,14 @@ Block sumsTable(const QString &firstTitle, const QList<std::pair<QString, accoun
 } // namespace
 
 Statement::Statement(const account::MonthChoice &month, const QList<store::CallRecord> &calls)
-    : month_(month), sums_(account::monthSums(calls, month))
+    : Statement(account::Selection::of(month), calls)
+{}
+
+Statement::Statement(const account::Selection &selection, const QList<store::CallRecord> &calls)
+    : selection_(selection), sums_(account::sums(calls, selection))
 {
     for (const store::CallRecord &call : calls)
-        if (call.beginn.isValid() && account::belongsTo(call, month) && !account::isDamaged(call))
+        if (call.beginn.isValid() && selection.covers(call) && !account::isDamaged(call))
             calls_.append(call);
     std::stable_sort(calls_.begin(), calls_.end(),
                      [](const auto &a, const auto &b) { return a.beginn < b.beginn; });
@@ -303,13 +339,24 @@ Statement::Statement(const account::MonthChoice &month, const QList<store::CallR
 
 QString Statement::title() const
 {
-    return month_ ? QStringLiteral("Gebührenaufstellung ") + month_->name()
-                  : QStringLiteral("Gebührenaufstellung aller Monate");
+    if (selection_.spansAll() && !selection_.partner)
+        return QStringLiteral("Gebührenaufstellung aller Monate");
+    return QStringLiteral("Gebührenaufstellung ") + selectionTitle(selection_);
 }
 
 QString Statement::sinceText() const
 {
-    return sinceLine(month_, calls_);
+    account::Selection days = selection_;
+    days.partner.reset();
+    if (!days.month() && !days.spansAll())
+        return {};
+    return sinceLine(days.month(), calls_);
+}
+
+QString Statement::periodText() const
+{
+    const QString period = overview::periodText(selection_, calls_);
+    return period.isEmpty() ? QString() : QStringLiteral("Zeitraum: ") + period;
 }
 
 int Statement::print(QPagedPaintDevice *device) const
@@ -317,8 +364,13 @@ int Statement::print(QPagedPaintDevice *device) const
     const QFont body = statementFont(9);
     const qreal gap = device->logicalDpiY() * 9.0 / 72.0; // a line of the body
     QList<Block> blocks{paragraph(title(), statementFont(14, true))};
+    if (const QString period = periodText(); !period.isEmpty())
+        blocks.append(paragraph(period, body, gap / 2));
     if (const QString since = sinceText(); !since.isEmpty())
         blocks.append(paragraph(since, body, gap / 2));
+    if (madeOn_.isValid())
+        blocks.append(
+            paragraph(QStringLiteral("Erstellt am ") + madeOn_.toString(u"dd.MM.yyyy"), body));
 
     blocks.append(heading(QStringLiteral("Gespräche"), gap));
     if (calls_.isEmpty()) {
@@ -338,6 +390,8 @@ int Statement::print(QPagedPaintDevice *device) const
             cells.reserve(CallTableModel::columns);
             for (int column = 0; column < CallTableModel::columns; ++column)
                 cells.append(CallTableModel::cellText(call, column));
+            if (maskNumbers_)
+                cells[CallTableModel::nummer] = maskedNumber(cells.at(CallTableModel::nummer));
             table.rows.append(cells);
         }
         Block block;
@@ -357,19 +411,33 @@ int Statement::print(QPagedPaintDevice *device) const
         blocks.append(heading(QStringLiteral("Summen je Gesprächspartner"), gap));
         blocks.append(sumsTable(QStringLiteral("Gesprächspartner"), partners));
     }
+    // A span of days, not every month: its sums day by day, as report tools give them.
+    if (!selection_.spansAll() && !calls_.isEmpty()) {
+        QList<std::pair<QString, account::Sum>> days;
+        for (const account::DaySum &day : account::daySums(calls_, selection_))
+            days.append({day.day.toString(u"dd.MM.yyyy"), day.sum});
+        blocks.append(heading(QStringLiteral("Summen je Tag"), gap));
+        blocks.append(sumsTable(QStringLiteral("Tag"), days));
+    }
     blocks.append(heading(QStringLiteral("Summe"), gap));
-    blocks.append(sumsTable(
-        QString(), {{month_ ? month_->name() : QStringLiteral("alle Monate"), sums_.total}}));
-    blocks.append(paragraph(QStringLiteral("Gesamtbetrag: ") + amountNumber(sums_.total.dm) +
+    blocks.append(sumsTable(QString(), {{selectionTitle(selection_), sums_.total}}));
+    blocks.append(paragraph(QStringLiteral("Gesamtbetrag: ") + germanAmount(sums_.total.dm) +
                                 QStringLiteral(" DM"),
                             statementFont(9, true), gap / 2));
+    if (!note_.isEmpty())
+        blocks.append(paragraph(note_, body, gap / 2));
     if (sums_.damaged > 0)
-        blocks.append(
-            paragraph(QStringLiteral("%1 beschädigte Zeilen der Anrufliste sind nicht enthalten.")
-                          .arg(sums_.damaged),
-                      body, gap / 2));
+        blocks.append(paragraph(
+            sums_.damaged == 1
+                ? QStringLiteral("1 beschädigte Zeile der Anrufliste ist nicht enthalten.")
+                : countText(sums_.damaged) +
+                      QStringLiteral(" beschädigte Zeilen der Anrufliste sind nicht enthalten."),
+            body, gap / 2));
 
-    Sheet sheet(device, std::move(blocks));
+    QString head = title();
+    if (const QString period = overview::periodText(selection_, calls_); !period.isEmpty())
+        head += QStringLiteral(" · ") + period;
+    Sheet sheet(device, std::move(blocks), head);
     const int pages = sheet.run(nullptr, 0);
     QPainter painter(device);
     sheet.run(&painter, pages);
@@ -397,6 +465,42 @@ std::optional<QString> Statement::writePdf(const QString &path) const
     if (const auto failure = store::replaceWhole(path, pdf()))
         return failure->reason;
     return std::nullopt;
+}
+
+QString Statement::suggestedFileName(const account::Selection &selection)
+{
+    account::Selection days = selection;
+    days.partner.reset();
+    QString name;
+    if (days.month() || days.spansAll()) {
+        name = suggestedFileName(days.month()).chopped(4);
+    } else {
+        name = QStringLiteral("Gebuehren");
+        if (days.from)
+            name += days.from->toString(u"-yyyy-MM-dd");
+        if (days.to)
+            name += days.to->toString(u"-'bis'-yyyy-MM-dd");
+    }
+    if (selection.partner && !selection.partner->name.isEmpty()) {
+        // The partner's name in letters any file system takes: "Müller; Hans" as "Mueller-Hans".
+        QString partner = selection.partner->name;
+        partner.replace(u'ä', QStringLiteral("ae")).replace(u'ö', QStringLiteral("oe"));
+        partner.replace(u'ü', QStringLiteral("ue")).replace(u'Ä', QStringLiteral("Ae"));
+        partner.replace(u'Ö', QStringLiteral("Oe")).replace(u'Ü', QStringLiteral("Ue"));
+        partner.replace(u'ß', QStringLiteral("ss"));
+        QString plain;
+        for (const QChar c : partner) {
+            if (c.unicode() < 128 && c.isLetterOrNumber())
+                plain += c;
+            else if (!plain.isEmpty() && !plain.endsWith(u'-'))
+                plain += u'-';
+        }
+        while (plain.endsWith(u'-'))
+            plain.chop(1);
+        if (!plain.isEmpty())
+            name += u'-' + plain.left(40);
+    }
+    return name + QStringLiteral(".pdf");
 }
 
 QString Statement::suggestedFileName(const account::MonthChoice &month)

@@ -4,6 +4,7 @@
 #include "store/calllist.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -12,16 +13,26 @@ class QPagedPaintDevice;
 
 namespace overview {
 
-// The itemised statement of a month: a title with the month and the since-date, the calls in
-// time order, the sums per zone and per person or country, and the month's total; numbered
-// pages, black on white.
+// The itemised statement of a month, a span of days or one partner: a title with the period as
+// dates, the day it was made and the since-date, the calls in time order, the sums per zone, per
+// person or country and per day, and the total; numbered pages, each naming the statement and
+// its period, black on white.
 class Statement
 {
 public:
     Statement(const account::MonthChoice &month, const QList<store::CallRecord> &calls);
+    Statement(const account::Selection &selection, const QList<store::CallRecord> &calls);
 
-    QString title() const;     // "Gebührenaufstellung Dezember 2026", "… aller Monate"
-    QString sinceText() const; // "Gebühren seit 1.12. 26"
+    QString title() const;      // "Gebührenaufstellung Dezember 2026", "… aller Monate"
+    QString sinceText() const;  // "Gebühren seit 1.12. 26"
+    QString periodText() const; // "Zeitraum: 01.12.2026 bis 31.12.2026"
+
+    // The day it is made, printed on its first page; none when not set.
+    void setMadeOn(QDate day) { madeOn_ = day; }
+    // Numbers printed with their last three digits masked.
+    void setMaskNumbers(bool mask) { maskNumbers_ = mask; }
+    // A line of its own under the total, such as where the meter's account differs.
+    void setNote(const QString &note) { note_ = note; }
     const account::CallSummary &sums() const { return sums_; }
     const QList<store::CallRecord> &calls() const { return calls_; }
 
@@ -36,9 +47,13 @@ public:
 
     // "Gebuehren-2026-12.pdf", "Gebuehren-alle-Monate.pdf".
     static QString suggestedFileName(const account::MonthChoice &month);
+    static QString suggestedFileName(const account::Selection &selection);
 
 private:
-    account::MonthChoice month_;
+    account::Selection selection_;
+    QDate madeOn_;
+    bool maskNumbers_ = false;
+    QString note_;
     QList<store::CallRecord> calls_;
     account::CallSummary sums_;
 };

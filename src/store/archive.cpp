@@ -175,9 +175,42 @@ QList<CallRecord> Archive::calls()
     return calls_.records() + unwrittenRows_;
 }
 
+quint64 Archive::requestCalls()
+{
+    quint64 request = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        request = callsWanted_ = ++callRequests_;
+    }
+    changed_.notify_all();
+    return request;
+}
+
+void Archive::handOverCalls(quint64 request)
+{
+    CallListRead read = calls_.read();
+    const qsizetype skipped = read.skippedRows;
+    QList<CallRecord> rows = std::move(read.records) + unwrittenRows_;
+    // Chunks small enough that the window paints and answers between two of them.
+    constexpr qsizetype chunk = 2000;
+    const qsizetype total = rows.size();
+    qsizetype from = 0;
+    do {
+        QList<CallRecord> part = rows.mid(from, chunk);
+        from += part.size();
+        const bool done = from >= total;
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, part = std::move(part), from, total, skipped, done] {
+                emit callsRead(request, part, from, total, skipped, done);
+            },
+            Qt::QueuedConnection);
+    } while (from < total);
+}
+
 bool Archive::pending() const
 {
-    return waiting_.has_value() || !appends_.isEmpty() || loadWanted_;
+    return waiting_.has_value() || !appends_.isEmpty() || loadWanted_ || callsWanted_ != 0;
 }
 
 std::optional<CallCount> Archive::callCount() const
@@ -358,6 +391,11 @@ void Archive::run()
             lastFailures_ = failures;
             for (const MonthTotal &total : monthsWritten)
                 countIn(history_, total);
+        }
+        if (const quint64 request = std::exchange(callsWanted_, 0)) {
+            lock.unlock();
+            handOverCalls(request);
+            lock.lock();
         }
         written_ = occasion;
         busy_ = false;

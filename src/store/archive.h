@@ -60,7 +60,9 @@ public:
     void keep(StoredData snapshot);
     // Appends the ended call's row to the call list and counts it for the month it began in.
     void logCall(const CallRecord &row);
-    // Appends the closed month to the months file, with the number of calls that began in it.
+    // Appends the closed month to the months file, with the number of calls that began in it:
+    // those logged, and the call that still ran at the change (closed.runningCall), if it began
+    // in it.
     void closeMonth(const ClosedMonth &closed);
 
     // The exit's save: everything that waits is written, data in place of a waiting snapshot,
@@ -77,6 +79,10 @@ public:
     // Every call logged: the call list's rows once what waits is written, then the rows that
     // could not be written yet. Read on the calling thread.
     QList<CallRecord> calls();
+    // The same rows without waiting: the archive's thread reads them after what waits is
+    // written and hands them to this object's thread by callsRead, in chunks, the last with done.
+    // Returns the request's number, which its chunks carry.
+    quint64 requestCalls();
 
     // Returns once nothing waits or is being written, and the call list is counted.
     void waitForIdle();
@@ -91,6 +97,10 @@ signals:
     // After each write in the background (not the exit's): every file not saved as asked, empty
     // when all are.
     void failuresChanged(const QList<store::SaveFailure> &failures);
+    // Rows asked for by requestCalls(), in their order: read of total so far; skipped, the rows
+    // of the list that are no whole call and were left out.
+    void callsRead(quint64 request, const QList<store::CallRecord> &chunk, qsizetype read,
+                   qsizetype total, qsizetype skipped, bool done);
     // A call's row and a closed month (with its number of calls) once the archive's thread has
     // written them or kept them for the next try (a month whose row was there already is not
     // told again); on the thread the archive lives on, in their order.
@@ -106,6 +116,7 @@ private:
     void countPart(qint64 bytes);
     friend void finishAtExit(Archive *archive);
     void readAtStart();
+    void handOverCalls(quint64 request);
     QList<SaveFailure> writeAll(const std::optional<StoredData> &snapshot,
                                 const QList<Append> &appends, QList<MonthTotal> &monthsWritten);
 
@@ -124,6 +135,8 @@ private:
     bool counting_ = false;     // the call list's count is not finished
     std::optional<CallCount> callCount_;
     bool countStopped_ = false; // the process ends: no further part of the count
+    quint64 callsWanted_ = 0; // the newest request not yet handed over, 0 for none
+    quint64 callRequests_ = 0;
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
     std::uint64_t written_ = 0;    // occasions written

@@ -238,16 +238,17 @@ void CallSummaryTest::choiceTexts()
 
 void CallSummaryTest::overviewBars()
 {
+    // The account's rows say otherwise for October and November: the bars are the calls' sums.
     const QList<CallRecord> calls{aCall(u"2026-09-10 10:00:00"_s, 60, 1, 3),
                                   aCall(u"2026-10-10 10:00:00"_s, 60, 1, 2),
                                   aCall(u"2026-12-01 10:00:00"_s, 60, 1, 1)};
     const QList<store::MonthTotal> closed{
-        {2026, 10, 0.36, 1}, {2026, 11, 1.2, 0}, {2026, 10, 0.24, 1}};
+        {2026, 10, 0.36, 1}, {2026, 11, 1.2, 0}, {2026, 10, 0.48, 1}};
     const QList<account::MonthBar> expected{{2026, 9, 0.36, false},
                                             {2026, 10, 0.24, false},
-                                            {2026, 11, 1.2, false},
-                                            {2026, 12, 0.48, true}};
-    const QList<account::MonthBar> bars = account::overviewBars(calls, closed, december2026, 0.48);
+                                            {2026, 11, 0.0, false},
+                                            {2026, 12, 0.12, true}};
+    const QList<account::MonthBar> bars = account::overviewBars(calls, closed, december2026);
     QCOMPARE(bars.size(), expected.size());
     for (qsizetype i = 0; i < bars.size(); ++i) {
         QCOMPARE(bars[i].year, expected[i].year);

@@ -66,6 +66,7 @@ private slots:
     void aClosedMonthIsAppended_data();
     void aClosedMonthIsAppended();
     void aWeekOfCallsAndAChangeOfMonth();
+    void aCallAcrossTheMonthsEndCountsWhereItBegan();
     void whoWasCalled_data();
     void whoWasCalled();
     void anOldCallListGetsTheNewColumnsInItsNewRows();
@@ -243,6 +244,35 @@ void CallListWindowTest::aWeekOfCallsAndAChangeOfMonth()
     QCOMPARE(months.at(1).at(0), u"1996-03"_s);
     QCOMPARE(months.at(1).at(1), QLocale(QLocale::German).toString(march, 'f', 2));
     QCOMPARE(months.at(1).at(2), QString::number(marchCalls));
+}
+
+void CallListWindowTest::aCallAcrossTheMonthsEndCountsWhereItBegan()
+{
+    TempDataDirectory dir;
+    Window w(dir.path());
+    // One call on 31 March before it, one running from 23:59 into April.
+    w.clock.wall = QDateTime(QDate(1996, 3, 31), QTime(20, 0));
+    w->clockTick();
+    makeCall(w, 30);
+    w.clock.wall = QDateTime(QDate(1996, 3, 31), QTime(23, 59, 0));
+    w->clockTick();
+    press(*w.w, 8);
+    for (int s = 0; s < 120; ++s) {
+        w.clock.advance(1000);
+        w.clock.wall = w.clock.wall.addSecs(1);
+        w->clockTick();
+        w->meterTick();
+    }
+    press(*w.w, 8);
+    w->beenden();
+    const QList<QStringList> months = rowsOf(dir, store::MonthHistory::fileName);
+    QCOMPARE(months.size(), 2);
+    QCOMPARE(months.at(1).at(0), u"1996-03"_s);
+    // Both began in March, the second still running when the month closed.
+    QCOMPARE(months.at(1).at(2), u"2"_s);
+    const QList<QStringList> calls = rowsOf(dir, store::CallList::fileName);
+    QCOMPARE(calls.size(), 3);
+    QVERIFY(calls.at(2).at(0).startsWith(u"1996-03-31 23:59"_s));
 }
 
 void CallListWindowTest::whoWasCalled_data()

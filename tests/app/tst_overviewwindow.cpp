@@ -1,5 +1,6 @@
 #include "support/window.h"
 
+#include "app/qttranslations.h"
 #include "overview/openers.h"
 #include "store/calllist.h"
 
@@ -7,9 +8,15 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -62,6 +69,8 @@ private slots:
     void ctrlGOpensItOnce();
     void theTooltipSaysSo();
     void aMonthOfCallsWithTheSameFiguresEverywhere();
+    void qtsOwnDialogsSpeakGerman();
+    void theWindowOpensBeforeTheRows();
 };
 
 void OverviewWindowTest::aDoubleClickOpensIt_data()
@@ -86,7 +95,7 @@ void OverviewWindowTest::aDoubleClickOpensIt()
     QVERIFY(overviewOf(w)->isVisible());
     QVERIFY(overviewOf(w)->isWindow());
     QCOMPARE(overviewOf(w)->windowTitle(), u"Gesprächsübersicht"_s);
-    QCOMPARE(overviewOf(w)->chooser()->currentText(), u"März 1996"_s);
+    QCOMPARE(chooserOf(overviewOf(w))->currentText(), u"März 1996"_s);
 }
 
 void OverviewWindowTest::theContextMenuOpensIt_data()
@@ -177,17 +186,19 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     QTest::keyClick(w->ui().notiz0, Qt::Key_G, Qt::ControlModifier);
     CallOverview *window = overviewOf(w);
     QVERIFY(window);
-    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+    takeRows(window);
+    QCOMPARE(chooserOf(window)->currentText(), u"Dezember 2026"_s);
 
     // A call that ends while the window is open shows at once.
     callAt(w, QDateTime(QDate(2026, 12, 28), QTime(7, 45)), 45, 1);
     // The rows are written on the archive's thread.
     QTRY_COMPARE(store::CallList(dir.path()).records().size(), 6);
+    QTRY_COMPARE(tableOf(window)->model()->rowCount(), 6);
     const QList<store::CallRecord> list = store::CallList(dir.path()).records();
     const QStringList endLines = endLineAmounts(*w);
     QCOMPARE(endLines.size(), 6);
 
-    const QList<QStringList> rows = shownRows(window->table());
+    const QList<QStringList> rows = shownRows(tableOf(window));
     QCOMPARE(rows.size(), 6);
     double cents = 0;
     for (int i = 0; i < rows.size(); ++i) {
@@ -201,28 +212,30 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     }
     QCOMPARE(rows[3][overview::CallTableModel::datum], u"14.12.2026"_s);
     QCOMPARE(rows[4][overview::CallTableModel::partner], u"Belgien"_s);
-    const QString total = window->sumsModel()->index(0, 4).data().toString();
+    const QString total = sumsModelOf(window)->index(0, 4).data().toString();
     QCOMPARE(centsOf(total), cents);
     // All of it in December: the month's charges say the same.
     QCOMPARE(w->ui().n4->text(), total + u" DM"_s);
-    QCOMPARE(window->bars()->bars().last().dm, w->session().monatgeb());
+    QCOMPARE(barsOf(window)->bars().last().dm, w->session().monatgeb());
 
     // New Year: December closes and shows as a bar of its own; January runs.
     w.clock.wall = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
     w->clockTick();
-    const auto bars = window->bars()->bars();
+    // The archive tells of the closed month once its thread has taken it on.
+    QTRY_COMPARE(barsOf(window)->bars().size(), 2);
+    const auto bars = barsOf(window)->bars();
     QCOMPARE(bars.size(), 2);
     QCOMPARE(bars.at(0).month, 12);
     QVERIFY(!bars.at(0).current);
     QCOMPARE(std::round(bars.at(0).dm * 100), cents);
     QCOMPARE(bars.at(1), (account::MonthBar{2027, 1, 0.0, true}));
-    QCOMPARE(window->chooser()->currentText(), u"Dezember 2026"_s);
+    QCOMPARE(chooserOf(window)->currentText(), u"Dezember 2026"_s);
 
     // The statement of December: the same rows and the same total.
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir.filePath(u"Gebuehren-2026-12.pdf"_s);
     window->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
-    QTest::mouseClick(window->pdfButton(), Qt::LeftButton);
+    QTest::mouseClick(pdfButtonOf(window), Qt::LeftButton);
     QVERIFY(dialogs->suggestions.first().endsWith(u"/Gebuehren-2026-12.pdf"_s));
     const auto text = pdfText(dialogs->answer);
     QVERIFY(text);
@@ -232,6 +245,71 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     for (const QStringList &row : rows)
         QVERIFY2(lines.contains(asLine(row)), qPrintable(asLine(row) + u"\n"_s + *text));
     QVERIFY2(lines.contains(u"Gesamtbetrag: "_s + total + u" DM"_s), qPrintable(*text));
+}
+
+void OverviewWindowTest::qtsOwnDialogsSpeakGerman()
+{
+    // Before: Qt's buttons in English, as a program without the translations has them.
+    QDialogButtonBox before(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(before.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancel"_s);
+    QTranslator *translator = installQtTranslations(*qApp, QLocale(QLocale::German));
+    QVERIFY2(translator, "Qt's German translations (qt6-translations-l10n) are missing");
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text().remove(u'&'), u"Speichern"_s);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Abbrechen"_s);
+    // The file dialog the statement asks with, Qt's own.
+    QFileDialog files(nullptr, u"Als PDF speichern"_s);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (const QPushButton *button : files.findChildren<QPushButton *>())
+        texts << button->text().remove(u'&');
+    QVERIFY2(texts.contains(u"Speichern"_s) && texts.contains(u"Abbrechen"_s),
+             qPrintable(texts.join(u", "_s)));
+    QLabel *type = files.findChild<QLabel *>(u"fileTypeLabel"_s);
+    QVERIFY(type);
+    QVERIFY2(!type->text().contains(u"Files of type"_s), qPrintable(type->text()));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+void OverviewWindowTest::theWindowOpensBeforeTheRows()
+{
+    TempDataDirectory dir;
+    {
+        Window w(dir.path());
+        w.clock.wall = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+        w->clockTick();
+        callAt(w, QDateTime(QDate(2026, 12, 1), QTime(9, 30)), 95, 1);
+        callAt(w, QDateTime(QDate(2026, 12, 4), QTime(18, 5)), 200, 4);
+        w->beenden();
+    }
+    // A row of no zone and a line of junk among them: counted, told, the file left as it is.
+    QFile list(QDir(dir.path()).filePath(store::CallList::fileName));
+    QVERIFY(list.open(QIODevice::Append));
+    list.write("2026-12-05 10:00:00;2026-12-05 10:01:00;60;9;;;1;60;0,12;;\n");
+    list.write("\x01\x02\xff junk\n");
+    list.close();
+    const QByteArray bytes = fileBytes(list.fileName());
+    Window w(dir.path());
+    w.clock.wall = QDateTime(QDate(2026, 12, 6), QTime(8, 0));
+    w->clockTick();
+    w->openOverview();
+    CallOverview *window = overviewOf(w);
+    // Shown at once, the rows still to come, with its progress in view.
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isReading());
+    QVERIFY(window->findChild<QProgressBar *>(u"progress"_s)->isVisible());
+    takeRows(window);
+    QVERIFY(!window->findChild<QProgressBar *>(u"progress"_s)->isVisible());
+    QCOMPARE(tableOf(window)->model()->rowCount(), 2);
+    QLabel *skipped = labelOf(window, "skipped");
+    QVERIFY(skipped->isVisible());
+    QCOMPARE(skipped->text(),
+             u"2 Zeilen der Anrufliste sind beschädigt und wurden übergangen; die Liste liegt "
+             u"unverändert in "_s +
+                 QDir::toNativeSeparators(list.fileName()) + u'.');
+    QCOMPARE(fileBytes(list.fileName()), bytes);
 }
 
 QTEST_MAIN(OverviewWindowTest)

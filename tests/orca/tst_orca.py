@@ -224,6 +224,46 @@ def call(user, session, country):
     check(said.count("Gespräch beendet") == 1, "the end was announced more than once", said)
 
 
+def overview(user, session):
+    """The call overview by ear: each row heard once, the chosen month and the sums' total
+    told, the saved statement named with its folder."""
+    # A second call, so the table has a row to move to.
+    user.go_to("Telefonieren", key="Tab")
+    user.press("space", expect=["Gespräch begonnen"])
+    user.go_to("Auflegen", key="Tab")
+    user.press("space", expect=["Gespräch beendet"])
+    today = datetime.date.today().strftime("%d.%m.%Y")
+    user.press("ctrl+g", expect=["Gesprächsübersicht"], seconds=20)
+    user.speech.wait_for("Anrufliste gelesen", seconds=20)
+    said = user.press("Tab", expect=["Monat"])
+    said = user.press("Down", expect=["alle Monate gewählt", "2 Anrufe"])
+    check(said.count("gewählt") == 1, "the chosen month was told more than once", said)
+    said = user.press("Up", expect=["gewählt", "2 Anrufe"])
+    user.press("Tab", expect=["Gespräche"])
+    user.press("Down", answered=False)
+    user.press("Down", answered=False)
+    said = user.press("Up", expect=[today])
+    check(said.count(today) == 1, "a row of the calls was heard more than once", said)
+    check(said.count(" DM") == 1, "a row's amount was heard more than once", said)
+    user.press("Tab", expect=["Sortieren nach"])
+    said = user.press("Tab", expect=["Summen", "2 Anrufe", "DM"])
+    check(said.count("2 Anrufe") == 1, "the sums' total was not heard once", said)
+    user.press("Down", expect=["Je Zone"])
+    said = user.press("Down", expect=["Ausland", "2 Anrufe"])
+    check(said.count("Anrufe") == 1, "a row of the sums was heard more than once", said)
+    user.press("alt+p", expect=["Als PDF speichern"], seconds=20)
+    said = user.press("Return", expect=["Gespeichert:", "im Ordner"], seconds=20)
+    check(re.search(r"Gespeichert: Gebuehren-\d{4}-\d\d\.pdf im Ordner /", said) is not None,
+          "the saved statement was not named with its folder", said)
+    # No window manager hands the focus back when a dialog closes.
+    session.focus_window("Gesprächsübersicht.*")
+    user.speech.settle()
+    user.press("Escape", answered=False)
+    session.focus_window("Wendrak")
+    user.speech.wait_for("Wendrak", seconds=10)
+    user.speech.settle()
+
+
 def info(user):
     said = user.press("F1", expect=["INFO", "weiter", "WENDRAK",
                                     "Mit WENDRAK haben Sie immer den Überblick"],
@@ -268,7 +308,8 @@ def main():
             user = User(session)
             chosen = []
             for case in (city_lit_then_region50, phone_book, lambda u: chosen.extend(country(u)),
-                         only_what_is_shown, lambda u: call(u, session, chosen), planner, info):
+                         only_what_is_shown, lambda u: call(u, session, chosen), planner,
+                         lambda u: overview(u, session), info):
                 case(user)
                 if not session.alive("program"):
                     check(False, "the program ended: " + session.log_of("program")[-2000:])
@@ -287,8 +328,8 @@ def main():
     if FAILURES:
         print(f"{len(FAILURES)} checks failed", file=sys.stderr)
         return 1
-    print("PASS: Orca said the amounts, the zones, the calls, the entries, the country, the info "
-          "text, a block of the planner and nothing during 12 s of a call")
+    print("PASS: Orca said the amounts, the zones, the calls, the entries, the country, a block "
+          "of the planner, the overview, the info text and nothing during 12 s of a call")
     return 0
 
 

@@ -174,6 +174,7 @@ private slots:
     void callsHoldEveryRowLoggedWrittenOrNot();
     void rowsAndMonthsAreToldOnceTakenIn_data();
     void rowsAndMonthsAreToldOnceTakenIn();
+    void requestedRowsArriveInChunksInOrder();
 };
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
@@ -505,6 +506,63 @@ void ArchiveTest::rowsAndMonthsAreToldOnceTakenIn()
     archive.waitForIdle();
     QCoreApplication::processEvents();
     QCOMPARE(told.size(), 4);
+}
+
+void ArchiveTest::requestedRowsArriveInChunksInOrder()
+{
+    QTemporaryDir dir;
+    // 4,501 rows, a line of junk among them: three chunks, the last of 501.
+    QList<CallRecord> rows;
+    const QDateTime first(QDate(2026, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 4500; ++i)
+        rows << callAt(first.addSecs(600 * i));
+    {
+        QFile list(QDir(dir.path()).filePath(CallList::fileName));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(csv::row(CallList::header()).toUtf8());
+        for (int i = 0; i < rows.size(); ++i) {
+            list.write(CallList::rowOf(rows.at(i)).toUtf8());
+            if (i == 1234)
+                list.write("\x01\x02 kein Anruf;;\n");
+        }
+    }
+    Archive archive(dir.path());
+    archive.load();
+    QSignalSpy read(&archive, &Archive::callsRead);
+    QSignalSpy logged(&archive, &Archive::callLogged);
+    QSignalSpy closed(&archive, &Archive::monthClosed);
+    // A call logged before the request is among its rows, and told once.
+    const CallRecord last = callAt(first.addSecs(600 * 4500));
+    archive.logCall(last);
+    rows << last;
+    const quint64 request = archive.requestCalls();
+    QVERIFY(request > 0);
+    archive.closeMonth({2026, 1, 1.2, {}});
+    archive.waitForIdle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.at(0).at(0).value<CallRecord>(), last);
+    QCOMPARE(closed.size(), 1);
+    const auto month = closed.at(0).at(0).value<MonthTotal>();
+    QCOMPARE(month.year, 2026);
+    QCOMPARE(month.month, 1);
+    QVERIFY(month.anrufe > 0);
+    QCOMPARE(read.size(), 3);
+    QList<CallRecord> arrived;
+    QList<qsizetype> counts;
+    for (const QList<QVariant> &chunk : read) {
+        QCOMPARE(chunk.at(0).toULongLong(), request);
+        arrived << chunk.at(1).value<QList<CallRecord>>();
+        counts << chunk.at(2).value<qsizetype>();
+        QCOMPARE(chunk.at(3).value<qsizetype>(), rows.size());
+        QCOMPARE(chunk.at(4).value<qsizetype>(), 1);
+        QCOMPARE(chunk.at(5).toBool(), &chunk == &read.last());
+    }
+    QCOMPARE(counts, (QList<qsizetype>{2000, 4000, 4501}));
+    QCOMPARE(arrived, rows);
+    // A second request has a number of its own.
+    QVERIFY(archive.requestCalls() != request);
+    archive.waitForIdle();
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

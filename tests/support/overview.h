@@ -6,16 +6,81 @@
 #include "overview/calltable.h"
 #include "overview/monthbars.h"
 
+#include "ui/announcer.h"
+
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTreeView>
 
 #include <optional>
 
 // For the call overview's tests, on its own and opened from the main window.
+
+// The window's controls, found by their object names as a user's tools would find them.
+template <typename Control> Control *controlOf(const QWidget *window, const char *name)
+{
+    auto *control = window->findChild<Control *>(QLatin1String(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+inline overview::MonthBars *barsOf(const QWidget *w)
+{
+    return controlOf<overview::MonthBars>(w, "monthBars");
+}
+inline QComboBox *chooserOf(const QWidget *w)
+{
+    return controlOf<QComboBox>(w, "monthChooser");
+}
+inline QTableView *tableOf(const QWidget *w)
+{
+    return controlOf<QTableView>(w, "calls");
+}
+inline QTreeView *sumsViewOf(const QWidget *w)
+{
+    return controlOf<QTreeView>(w, "sums");
+}
+inline QStandardItemModel *sumsModelOf(const QWidget *w)
+{
+    return qobject_cast<QStandardItemModel *>(sumsViewOf(w)->model());
+}
+inline QPushButton *printButtonOf(const QWidget *w)
+{
+    return controlOf<QPushButton>(w, "print");
+}
+inline QPushButton *pdfButtonOf(const QWidget *w)
+{
+    return controlOf<QPushButton>(w, "savePdf");
+}
+inline QComboBox *sortChooserOf(const QWidget *w)
+{
+    return controlOf<QComboBox>(w, "sortChooser");
+}
+inline QLabel *labelOf(const QWidget *w, const char *name)
+{
+    return controlOf<QLabel>(w, name);
+}
+inline ui::Announcer *announcerOf(const QWidget *w)
+{
+    return controlOf<ui::Announcer>(w, "announcer");
+}
+
+// Lets the overview opened from the main window take the rows the archive's thread hands over:
+// each wait ends at the next event that thread posts, so no clock is involved.
+inline void takeRows(overview::CallOverview *overview)
+{
+    for (int events = 0; overview->isReading() && events < 100000; ++events)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // The window's table as text, row by row, in the order it shows.
 inline QList<QStringList> shownRows(const QTableView *table)
