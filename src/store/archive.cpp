@@ -2,10 +2,9 @@
 
 #include "store/csvfile.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cstdlib>
+#include <pthread.h>
 #include <vector>
 
 namespace store {
@@ -56,9 +55,8 @@ Archive::Archive(QString directory, FileSystem &fileSystem, QObject *parent)
     : QObject(parent), directory_(std::move(directory)), fileSystem_(fileSystem),
       files_(directory_), calls_(directory_), months_(directory_)
 {
-    thread_.reset(QThread::create([this] { run(); }));
-    thread_->setObjectName(QStringLiteral("archive"));
-    thread_->start();
+    thread_ = std::thread([this] { run(); });
+    pthread_setname_np(thread_.native_handle(), "archive");
     enlist(this);
 }
 
@@ -71,7 +69,7 @@ Archive::~Archive()
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_->wait();
+    thread_.join();
 }
 
 StoredData Archive::load()
