@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench fuzz format clean
+.PHONY: setup configure build run test test-plain test-sanitizers check-format bench fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -17,8 +17,18 @@ build: configure
 run: build
 	./$(BUILD_DIR)/src/app/wendrak
 
-test: build
+# The format first, as it is quick; then every test, and again under ASan+UBSan, and the
+# archive's under TSan (scripts/sanitize.sh).
+test: check-format test-plain test-sanitizers
+
+test-plain: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-sanitizers: setup
+	JOBS=$(JOBS) bash scripts/sanitize.sh
+
+check-format: setup
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
@@ -31,4 +41,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan

@@ -2,11 +2,10 @@
 
 #include "store/csvfile.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <pthread.h>
 #include <vector>
 
 namespace store {
@@ -74,9 +73,8 @@ Archive::Archive(QString directory, FileSystem &fileSystem, QObject *parent)
     : QObject(parent), directory_(std::move(directory)), fileSystem_(fileSystem),
       files_(directory_), calls_(directory_), months_(directory_)
 {
-    thread_.reset(QThread::create([this] { run(); }));
-    thread_->setObjectName(QStringLiteral("archive"));
-    thread_->start();
+    thread_ = std::thread([this] { run(); });
+    pthread_setname_np(thread_.native_handle(), "archive");
     enlist(this);
 }
 
@@ -89,7 +87,7 @@ Archive::~Archive()
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_->wait();
+    thread_.join();
 }
 
 StoredData Archive::load()

@@ -19,10 +19,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <variant>
-
-class QThread;
 
 namespace store {
 
@@ -156,7 +155,9 @@ private:
     std::map<CallMonth, int> callsPerMonth_;
     std::unique_ptr<CallCounter> counter_;
 
-    std::unique_ptr<QThread> thread_;
+    // A std::thread rather than a QThread: its join() is what ThreadSanitizer sees, so the
+    // archive's own synchronisation can be checked apart from Qt's.
+    std::thread thread_;
 };
 
 } // namespace store

@@ -5,11 +5,13 @@
 #include "store/monthhistory.h"
 
 #include "support/childprocess.h"
+#include "support/ordinaryuser.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,9 +80,16 @@ void DamagedFilesTest::unreadableFileIsKeptAndNamed()
 {
     QFETCH(QString, file);
     QFETCH(bool, fifo);
-    if (!fifo && geteuid() == 0)
-        QSKIP("root reads a file whatever its mode");
     TempDataDirectory dir;
+    // Root reads a file whatever its mode: the mode is met as an ordinary user, who owns the
+    // files, and so does the archive's thread the window starts.
+    std::optional<OrdinaryUser> user;
+    if (!fifo) {
+        user.emplace(dir.path());
+        if (!user->works())
+            QSKIP("Root cannot take on an ordinary user's identity here, so permissions do not "
+                  "hold");
+    }
     QVERIFY(dir.write(store::DataFiles::notizen, "\"Meine Notizen\"\r\n"_ba));
     QVERIFY(dir.write(store::DataFiles::teldat, "1\r\n\"3\"\r\n2.4\r\n"_ba));
     QVERIFY(dir.write(store::DataFiles::telbucha, names));

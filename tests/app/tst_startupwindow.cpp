@@ -1,5 +1,7 @@
 #include "support/window.h"
 
+#include "support/ordinaryuser.h"
+
 #include "store/datafiles.h"
 #include "ui/textdisplay.h"
 
@@ -264,9 +266,11 @@ void StartupWindowTest::unwritableFileIsReportedAndTheOthersWritten()
 
 void StartupWindowTest::unwritableDirectoryKeepsTheOldFiles()
 {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not stop root from writing");
     TempDataDirectory dir;
+    // Before the window, so that the archive's thread meets permissions as an ordinary user too.
+    const OrdinaryUser user(dir.path());
+    if (!user.works())
+        QSKIP("Root cannot take on an ordinary user's identity here, so permissions do not hold");
     const QByteArray teldat("0\r\n\"3\"\r\n1.2\r\n");
     QVERIFY(dir.write(store::DataFiles::teldat, teldat));
     QVERIFY(dir.write(store::DataFiles::telbucha, "\"Anna\"\r\n"));

@@ -6,6 +6,7 @@
 #include "support/childprocess.h"
 #include "support/filebytes.h"
 #include "support/filesizelimit.h"
+#include "support/ordinaryuser.h"
 #include "support/privatetmpfs.h"
 #include "support/pythoncsv.h"
 
@@ -538,8 +539,10 @@ void CallListTest::unwritableListIsReportedAndLeftAlone()
 
 void CallListTest::readOnlyListIsReportedAndLeftAlone()
 {
-    if (geteuid() == 0)
-        QSKIP("Permissions do not stop root from writing");
+    // Permissions stop root from nothing: the test meets them as an ordinary user.
+    const OrdinaryUser user(dir_->path());
+    if (!user.works())
+        QSKIP("Root cannot take on an ordinary user's identity here, so permissions do not hold");
     QVERIFY(!list().append(callAt(u"1996-03-06 10:00:00"_s, 30, 1, 90)));
     const QByteArray before = bytes();
     QFile::setPermissions(path(CallList::fileName), QFile::ReadOwner);

@@ -1,6 +1,7 @@
 #include "support/childprocess.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/wait.h>
@@ -60,4 +61,27 @@ std::optional<QByteArray> bytesFromChild(const std::function<QByteArray()> &work
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<int> waitStatusOfChild(const std::function<void()> &work, QString &failure)
+{
+    // What the test wrote but did not flush yet would be written once more by the child's exit().
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        failure = systemError("fork");
+        return std::nullopt;
+    }
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            failure = systemError("waitpid");
+            return std::nullopt;
+        }
+    }
+    return status;
 }
