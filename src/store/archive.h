@@ -134,7 +134,7 @@ private:
     bool counting_ = false;     // the call list's count is not finished
     std::optional<CallCount> callCount_;
     bool countStopped_ = false; // the process ends: no further part of the count
-    quint64 callsWanted_ = 0; // the newest request not yet handed over, 0 for none
+    quint64 callsWanted_ = 0;   // the newest request not yet handed over, 0 for none
     quint64 callRequests_ = 0;
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
