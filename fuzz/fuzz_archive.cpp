@@ -275,8 +275,12 @@ void putFiles(FuzzedDataProvider &input, const QString &directory)
         fuzz::put(dir.filePath(name), bytes(input, name.endsWith(u".csv") ? 1024 : 512));
     }
     for (const QString &name : store::DataFiles::fileNames()) {
+        // Leftovers as earlier versions named them, and as this one does.
         if (input.ConsumeIntegralInRange(0, 3) == 0)
-            fuzz::put(dir.filePath(store::DataFiles::temporaryName(name)), bytes(input, 256));
+            fuzz::put(dir.filePath(name + QStringLiteral(".neu")), bytes(input, 256));
+        if (input.ConsumeIntegralInRange(0, 3) == 0)
+            fuzz::put(dir.filePath(store::DataFiles::temporaryPrefix(name) + QStringLiteral("Fz0001")),
+                      bytes(input, 256));
     }
     if (input.ConsumeIntegralInRange(0, 3) == 0) {
         QByteArray record;

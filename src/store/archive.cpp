@@ -167,15 +167,15 @@ void Archive::waitForIdle()
 
 void Archive::readAtStart()
 {
-    StoredData data = files_.load();
+    StoredData data = files_.load(fileSystem_);
     QList<MonthTotal> history = months_.read();
     {
         const std::lock_guard lock(mutex_);
         unreadable_ = files_.unreadable();
         // The call list and the months file after the four, as the start-up notice names them.
-        if (csv::isUnreadable(calls_.filePath()))
+        if (csv::isUnreadable(calls_.filePath(), fileSystem_))
             unreadable_ << CallList::fileName;
-        if (csv::isUnreadable(months_.filePath()))
+        if (csv::isUnreadable(months_.filePath(), fileSystem_))
             unreadable_ << MonthHistory::fileName;
         loaded_.emplace(std::move(data), std::move(history));
     }
@@ -202,11 +202,11 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     }
     // Rows that could not be written wait, in their order, for the next occasion.
     std::optional<SaveFailure> callsFailure;
-    while (!unwrittenRows_.isEmpty() && !(callsFailure = calls_.append(unwrittenRows_.first())))
+    while (!unwrittenRows_.isEmpty() && !(callsFailure = calls_.append(unwrittenRows_.first(), fileSystem_)))
         unwrittenRows_.removeFirst();
     std::optional<SaveFailure> monthsFailure;
     while (!unwrittenMonths_.isEmpty() &&
-           !(monthsFailure = months_.append(unwrittenMonths_.first())))
+           !(monthsFailure = months_.append(unwrittenMonths_.first(), fileSystem_)))
         unwrittenMonths_.removeFirst();
 
     if (snapshot)

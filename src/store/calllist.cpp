@@ -114,9 +114,10 @@ QString CallList::rowOf(const CallRecord &record)
     });
 }
 
-std::optional<SaveFailure> CallList::append(const CallRecord &record) const
+std::optional<SaveFailure> CallList::append(const CallRecord &record,
+                                           FileSystem &fileSystem) const
 {
-    return csv::appendRows(filePath(), fileName, header(), {rowOf(record)});
+    return csv::appendRows(filePath(), fileName, header(), {rowOf(record)}, fileSystem);
 }
 
 QList<CallRecord> CallList::records() const

@@ -50,7 +50,8 @@ public:
 
     // Appends the call's row; the file is created with its header when missing. On failure the
     // file is as it was.
-    std::optional<SaveFailure> append(const CallRecord &record) const;
+    std::optional<SaveFailure> append(const CallRecord &record,
+                                      FileSystem &fileSystem = FileSystem::system()) const;
 
     // The rows that read back as whole calls; the header, damaged and foreign rows are left out.
     QList<CallRecord> records() const;

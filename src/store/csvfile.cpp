@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -166,13 +165,13 @@ QByteArray closingBytes(const QByteArray &tail)
 }
 
 // size bytes of fd from offset; fewer when they cannot be read.
-QByteArray readAt(int fd, qint64 offset, qint64 size)
+QByteArray readAt(FileSystem &fs, int fd, qint64 offset, qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n =
-            ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+            fs.pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -187,35 +186,35 @@ QByteArray readAt(int fd, qint64 offset, qint64 size)
 // of its last 16 KiB (more when they hold none), or the whole file when it is not larger. Only
 // the last row can be damaged, by a write cut short, so this is all an append needs; a quoted
 // field that ran on over line ends from before that part is taken as closed.
-QByteArray lastRows(int fd, qint64 size)
+QByteArray lastRows(FileSystem &fs, int fd, qint64 size)
 {
     for (qint64 length = 16 * 1024;; length *= 2) {
         if (length >= size)
-            return readAt(fd, 0, size);
-        QByteArray tail = readAt(fd, size - length, length);
+            return readAt(fs, fd, 0, size);
+        QByteArray tail = readAt(fs, fd, size - length, length);
         // A line end is never part of a UTF-8 sequence: the rest decodes as it stands.
         if (const qsizetype lineEnd = tail.indexOf('\n'); lineEnd >= 0)
             return tail.sliced(lineEnd + 1);
     }
 }
 
-// Opens path without waiting for a FIFO's other end; a descriptor only for a regular file.
-// Otherwise -1, with errno for a failed open and 0 for a file of another kind.
-int openRegular(const QString &path, int flags, int &error)
+// Opens path without waiting for a FIFO's other end and without following a link; a descriptor
+// only for a regular file. Otherwise -1, with errno for a failed open and 0 for a file of
+// another kind (a link among them). On a regular file O_NONBLOCK changes nothing.
+int openRegular(FileSystem &fs, const QString &path, int flags, int &error)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = fs.open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = errno;
+        // O_NOFOLLOW says ELOOP for a link: not a file of ours, whatever it points to.
+        error = errno == ELOOP ? 0 : errno;
         return -1;
     }
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fs.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         error = S_ISDIR(status.st_mode) ? EISDIR : 0;
-        ::close(fd);
+        fs.close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     error = 0;
     return fd;
 }
@@ -306,26 +305,23 @@ QList<QStringList> parse(const QString &text)
     return scan(text).rows;
 }
 
-QList<QStringList> readFile(const QString &path)
+QList<QStringList> readFile(const QString &path, FileSystem &fileSystem)
 {
     int error = 0;
-    const int fd = openRegular(path, O_RDONLY, error);
+    const int fd = openRegular(fileSystem, path, O_RDONLY, error);
     if (fd < 0)
         return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    return parse(decodeUtf8(file.readAll()));
+    const std::optional<QByteArray> bytes = readAll(fd, fileSystem);
+    fileSystem.close(fd);
+    return bytes ? parse(decodeUtf8(*bytes)) : QList<QStringList>();
 }
 
-bool isUnreadable(const QString &path)
+bool isUnreadable(const QString &path, FileSystem &fileSystem)
 {
     int error = 0;
-    const int fd = openRegular(path, O_RDONLY, error);
+    const int fd = openRegular(fileSystem, path, O_RDONLY, error);
     if (fd >= 0) {
-        ::close(fd);
+        fileSystem.close(fd);
         return false;
     }
     // A missing file holds nothing yet, and a directory is no file: appending says so.
@@ -333,44 +329,47 @@ bool isUnreadable(const QString &path)
 }
 
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
-                                      const QStringList &header, const QStringList &rows)
+                                      const QStringList &header, const QStringList &rows,
+                                      FileSystem &fileSystem)
 {
     const QString directory = QFileInfo(path).absolutePath();
-    QDir().mkpath(directory);
-    const bool existed = QFileInfo::exists(path);
+    makeDirectory(directory, fileSystem);
+    struct stat before = {};
+    const bool existed = fileSystem.lstat(path, &before) == 0;
 
     // Append mode: every write goes to the end, whatever was read before. Only a regular file is
-    // written: a FIFO would swallow the rows, a device such as /dev/full never end.
+    // written: a FIFO would swallow the rows, a device such as /dev/full never end, and a link
+    // would carry them out of the data directory.
     int openError = 0;
-    const int fd = openRegular(path, O_RDWR | O_APPEND | O_CREAT, openError);
+    const int fd = openRegular(fileSystem, path, O_RDWR | O_APPEND | O_CREAT, openError);
     if (fd < 0) {
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geöffnet werden: ") +
                                          (openError != 0 ? errorText(openError) : notRegular)};
     }
     struct stat status = {};
-    const qint64 oldSize = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
+    const qint64 oldSize = fileSystem.fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
 
-    QByteArray bytes = closingBytes(lastRows(fd, oldSize));
+    QByteArray bytes = closingBytes(lastRows(fileSystem, fd, oldSize));
     if (oldSize == 0)
         bytes = byteOrderMark + row(header).toUtf8();
     for (const QString &line : rows)
         bytes += line.toUtf8();
 
-    int error = writeAll(fd, bytes);
+    int error = writeAll(fd, bytes, fileSystem);
     // Some file systems report a full disk only when the data reaches it.
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+    if (error == 0 && fileSystem.fsync(fd) != 0 && errno != EINVAL)
         error = errno;
     if (error != 0) {
         // Half a row would be taken for a damaged line; what was there before stays whole. Should
         // the cut fail as well, the next row still begins on a line of its own.
-        std::ignore = ::ftruncate(fd, oldSize);
-        ::close(fd);
+        fileSystem.ftruncate(fd, oldSize);
+        fileSystem.close(fd);
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geschrieben werden: ") +
                                          errorText(error)};
     }
-    ::close(fd);
+    fileSystem.close(fd);
     if (!existed)
-        syncDirectory(directory);
+        syncDirectory(directory, fileSystem);
     return std::nullopt;
 }
 

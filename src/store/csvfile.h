@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/datafiles.h"
+#include "store/filesystem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,13 +34,13 @@ std::optional<double> toAmount(const QString &text);
 // last line gives no row.
 QList<QStringList> parse(const QString &text);
 
-// The rows of a file; none when it is missing or unreadable. Only a regular file is read, and
-// opening it never waits (a FIFO in its place gives no rows at once).
-QList<QStringList> readFile(const QString &path);
+// The rows of a file; none when it is missing or unreadable. Only a regular file is read, never
+// through a link, and opening it never waits (a FIFO in its place gives no rows at once).
+QList<QStringList> readFile(const QString &path, FileSystem &fileSystem = FileSystem::system());
 
-// Whether a file is there but cannot be read as one: no permission, a FIFO or a device in its
-// place. Such a file is never written. A missing file and a directory are not unreadable.
-bool isUnreadable(const QString &path);
+// Whether a file is there but cannot be read as one: no permission, a link, a FIFO or a device
+// in its place. Such a file is never written. A missing file and a directory are not unreadable.
+bool isUnreadable(const QString &path, FileSystem &fileSystem = FileSystem::system());
 
 // Appends rows to a file and syncs it to the disk before returning, so a crash right after
 // keeps them. A missing or empty file first gets the byte order mark and the header. What is
@@ -47,8 +48,9 @@ bool isUnreadable(const QString &path);
 // open quote, is first closed off so the new rows stand on lines of their own; only the file's
 // last rows are read for it, so appending costs the same however long the file is. A write that
 // fails half-way is cut back to what was there. Anything but a regular file in its place is left
-// alone and reported. fileName names the file in the failure.
+// alone and reported, a link too (it is not followed). fileName names the file in the failure.
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
-                                      const QStringList &header, const QStringList &rows);
+                                      const QStringList &header, const QStringList &rows,
+                                      FileSystem &fileSystem = FileSystem::system());
 
 } // namespace store::csv

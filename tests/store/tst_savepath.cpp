@@ -9,16 +9,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 using namespace store;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// How the log names a temporary of fileName; also the name earlier versions gave it.
+QString temporaryOf(const QString &fileName)
+{
+    return fileName + u".neu"_s;
+}
 
 // Notes each call by the names of the files it touches: "fsync teldat.xxl.neu".
 class LoggingFileSystem : public FileSystem
@@ -33,7 +41,8 @@ public:
         const int fd = FileSystem::open(path, flags, mode);
         if (fd >= 0)
             names_[fd] = nameOf(path);
-        note(u"open "_s + nameOf(path));
+        // Looking at a file is not writing it.
+        note(((flags & O_ACCMODE) == O_RDONLY ? u"read "_s : u"open "_s) + nameOf(path));
         return fd;
     }
     ssize_t write(int fd, const char *data, size_t size) override
@@ -108,9 +117,12 @@ private:
         if (!stopped())
             log << line;
     }
+    // A temporary by its file's name and ".neu": the rest of its name is chance.
     QString nameOf(const QString &path) const
     {
-        const QString relative = QDir(directory_).relativeFilePath(path);
+        QString relative = QDir(directory_).relativeFilePath(path);
+        static const QRegularExpression unique(u"\\.neu-[A-Za-z0-9]{6}$"_s);
+        relative.replace(unique, u".neu"_s);
         return relative == u"."_s ? u"<directory>"_s : relative;
     }
 
@@ -147,7 +159,7 @@ QStringList bookTemporariesTouched(const QStringList &log)
 {
     QStringList touched;
     for (const QString &name : {DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}) {
-        const QString temporary = DataFiles::temporaryName(name);
+        const QString temporary = temporaryOf(name);
         for (const QString &call : {u"open "_s, u"write "_s, u"unlink "_s}) {
             if (log.contains(call + temporary))
                 touched << call + temporary;
@@ -190,7 +202,7 @@ void SavePathTest::eachFileIsSyncedBeforeItsRename()
     QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s), fs).isEmpty());
 
     for (const QString &name : DataFiles::fileNames()) {
-        const QString temporary = DataFiles::temporaryName(name);
+        const QString temporary = temporaryOf(name);
         const qsizetype rename = at(fs.log, u"rename %1 %2"_s.arg(temporary, name));
         const qsizetype lastWrite = fs.log.lastIndexOf(u"write "_s + temporary, rename);
         const qsizetype sync = at(fs.log, u"fsync "_s + temporary);
@@ -257,7 +269,7 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
     data.notiztext += u"neu\r\n"_s;
 
     LoggingFileSystem fs(dir.path());
-    fs.shortWriteTo = DataFiles::temporaryName(file);
+    fs.shortWriteTo = temporaryOf(file);
     DataFiles files(dir.path());
     files.load();
     const QList<SaveFailure> failures = files.save(data, fs);
@@ -267,7 +279,7 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
                      [&](const SaveFailure &failure) { return failure.fileName == file; });
     QVERIFY(own != failures.cend());
     QVERIFY2(own->reason.contains(u"Bytes geschrieben"_s), qPrintable(own->reason));
-    QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(DataFiles::temporaryName(file))));
+    QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(temporaryOf(file))));
     const StoredData read = DataFiles(dir.path()).load();
     if (file == DataFiles::notizen) {
         QCOMPARE(read.notiztext, old.notiztext);
@@ -338,7 +350,7 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
     // A temporary cut off half-way, and no record: the save never came to its renames.
-    const QString temporary = dir.filePath(DataFiles::temporaryName(DataFiles::telbucha));
+    const QString temporary = dir.filePath(temporaryOf(DataFiles::telbucha));
     QVERIFY(writeFileBytes(temporary, "\"Anna\"\r\n\"Cor"));
     const StoredData read = DataFiles(dir.path()).load();
     QCOMPARE(setOf(read), setOf(old));
@@ -372,7 +384,7 @@ void SavePathTest::aRecordCutShortLeavesTheOldSet()
     for (const auto &[fileName, bytes] : written) {
         const bool isRecord = fileName == DataFiles::commitRecord;
         QFile file(
-            QDir(dir.path()).filePath(isRecord ? fileName : DataFiles::temporaryName(fileName)));
+            QDir(dir.path()).filePath(isRecord ? fileName : temporaryOf(fileName)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
     }
