@@ -25,6 +25,7 @@
 #include "widgets/monthchart.h"
 #include "widgets/notebookview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -85,6 +87,8 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     archive_.keepAtExit([this] { return dataToStore(); });
     if (const QStringList unreadable = archive_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
+    if (const QString note = store::takeNote(archive_.directory()); !note.isEmpty())
+        dialogs_.inform(this, note);
 }
 
 Telgeb::~Telgeb()
@@ -522,16 +526,20 @@ void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
     emit autosaved(failures);
 }
 
-void Telgeb::saveAll(const std::function<bool()> &mayAsk)
+QList<store::SaveFailure> Telgeb::saveAll(const std::function<bool()> &mayAsk)
 {
     notebookPause_->stop();
     firstUnsavedEditMs_.reset();
     const store::StoredData data = dataToStore();
-    for (auto failures = archive_.save(data); !failures.isEmpty(); failures = archive_.save(data)) {
-        if (!mayAsk() || dialogs_.saveFailed(this, store::failureReport(failures)) ==
-                             Dialogs::SaveChoice::discard)
-            return;
-    }
+    QList<store::SaveFailure> failures = archive_.save(data);
+    // A termination signal, also one that comes while the question is shown, never waits for
+    // an answer nobody may give.
+    while (!failures.isEmpty() && !terminating_ && mayAsk() &&
+           dialogs_.saveFailed(this, store::failureReport(failures)) ==
+               Dialogs::SaveChoice::retry &&
+           !terminating_)
+        failures = archive_.save(data);
+    return failures;
 }
 
 void Telgeb::commitData(const std::function<bool()> &mayAsk)
@@ -550,13 +558,30 @@ void Telgeb::beenden()
     // A running call is ended first, so its cost is logged like every other call's.
     if (state_.gespraech == 1)
         endCall();
-    saveAll([] { return true; });
+    const QList<store::SaveFailure> failures = saveAll([] { return true; });
+    if (terminating_ && !failures.isEmpty()) {
+        const QString report = store::terminationReport(failures);
+        std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
+        store::leaveNote(archive_.directory(), report);
+    }
     ui_.zeit1->stop();
     ui_.zeit2->stop();
     if (info_)
         info_->close();
     emit finished();
     close();
+}
+
+void Telgeb::terminate()
+{
+    terminating_ = true;
+    // Asked already, by "Beenden": the question goes, and that end reports what is not saved.
+    if (ended_) {
+        if (QWidget *question = QApplication::activeModalWidget())
+            question->close();
+        return;
+    }
+    beenden();
 }
 
 QString Telgeb::callDescription() const

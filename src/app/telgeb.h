@@ -88,6 +88,9 @@ public slots:
     void callButtonPressed();
     void infozeigen();
     void beenden();
+    // A termination signal (SIGTERM, SIGINT, SIGHUP): ends as "Beenden" does, but never asks.
+    // What could not be saved is named on stderr and at the next start.
+    void terminate();
     void logoClicked();
     void countryChosen(int row);
     void bookRowClicked(int row);
@@ -126,7 +129,7 @@ private:
     void showAmounts();
     QString callDescription() const;
     void endCall();
-    void saveAll(const std::function<bool()> &mayAsk);
+    QList<store::SaveFailure> saveAll(const std::function<bool()> &mayAsk);
     void notebookEdited();
     void autosaveDone(const QList<store::SaveFailure> &failures);
     void logCall();
@@ -145,6 +148,7 @@ private:
     book::PhoneBookModel *buch_ = nullptr; // state_.buch as the rows of Liste1
     QPointer<info::InfoWindow> info_;
     bool ended_ = false;
+    bool terminating_ = false; // a termination signal came: nothing more is asked
 
     void connectOverview();
     QPointer<overview::CallOverview> overview_;

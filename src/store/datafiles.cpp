@@ -687,4 +687,21 @@ std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &b
     return std::nullopt;
 }
 
+std::optional<SaveFailure> leaveNote(const QString &directory, const QString &text,
+                                     FileSystem &fileSystem)
+{
+    return replaceWhole(QDir(directory).filePath(unsavedNote), text.toUtf8(), fileSystem);
+}
+
+QString takeNote(const QString &directory, FileSystem &fileSystem)
+{
+    const QString path = QDir(directory).filePath(unsavedNote);
+    struct stat status = {};
+    if (fileSystem.lstat(path, &status) != 0 || !isOwnRegularFile(status))
+        return {};
+    const FileRead note = readFile(fileSystem, path, 64 * 1024);
+    fileSystem.unlink(path);
+    return note.state == FileRead::State::read ? QString::fromUtf8(note.bytes) : QString();
+}
+
 } // namespace store

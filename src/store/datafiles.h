@@ -154,4 +154,14 @@ private:
 std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &bytes,
                                         FileSystem &fileSystem = FileSystem::system());
 
+// The note an end by a signal leaves for the next start when not everything could be saved
+// ("nicht-gespeichert.txt" in the data directory): written as a whole, UTF-8. On a full disk
+// it may not fit either; the end says it on stderr all the same.
+inline const QString unsavedNote = QStringLiteral("nicht-gespeichert.txt");
+std::optional<SaveFailure> leaveNote(const QString &directory, const QString &text,
+                                     FileSystem &fileSystem = FileSystem::system());
+// The note left by the last end, removed once read; empty when there is none. Only a small
+// regular file of this user's is read.
+QString takeNote(const QString &directory, FileSystem &fileSystem = FileSystem::system());
+
 } // namespace store
