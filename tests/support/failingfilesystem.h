@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 // The system's file system, but for one call that fails: the first (or the n-th) call of one
@@ -35,9 +36,10 @@ public:
     // How many calls failed so far.
     int failed = 0;
 
+    // Only an opening for writing is failed: a look at a file has a call of its own, read.
     int open(const QString &path, int flags, mode_t mode) override
     {
-        if (fails(Call::open, path))
+        if ((flags & O_ACCMODE) != O_RDONLY && fails(Call::open, path))
             return fail();
         const int fd = FileSystem::open(path, flags, mode);
         if (fd >= 0)
