@@ -150,22 +150,35 @@ QByteArray recordBytes(const QList<RecordEntry> &entries)
     return bytes + recordEnd;
 }
 
-// The entry of one line; nullopt for a line that names no file of the set the way a record does.
-std::optional<RecordEntry> recordEntryOf(const QByteArray &line)
+// What one line of a record says.
+struct RecordLine
+{
+    enum class Kind
+    {
+        ignored, // names no file of the set
+        entry,
+        damaged // names a file of the set, but not the way a record does
+    };
+    Kind kind = Kind::ignored;
+    RecordEntry entry{};
+};
+
+RecordLine recordLineOf(const QByteArray &line)
 {
     const QList<QByteArray> fields = line.trimmed().split(';');
     const QString fileName = QString::fromUtf8(fields.value(0));
     if (!DataFiles::bookSet().contains(fileName))
-        return std::nullopt;
+        return {};
     if (fields.size() == 1)
-        return RecordEntry{fileName, fileName + oldTemporarySuffix, std::nullopt, {}};
+        return {RecordLine::Kind::entry,
+                {fileName, fileName + oldTemporarySuffix, std::nullopt, {}}};
     bool sized = false;
     const qint64 size = fields.size() == 4 ? fields.at(2).toLongLong(&sized) : 0;
     const QString temporary = QString::fromUtf8(fields.value(1));
     if (!sized || size < 0 || fields.at(3).size() != 64 ||
         !DataFiles::isTemporaryOf(fileName, temporary))
-        return std::nullopt;
-    return RecordEntry{fileName, temporary, size, fields.at(3)};
+        return {RecordLine::Kind::damaged, {}};
+    return {RecordLine::Kind::entry, {fileName, temporary, size, fields.at(3)}};
 }
 
 Record readRecord(FileSystem &fs, const QString &path)
@@ -186,10 +199,14 @@ Record readRecord(FileSystem &fs, const QString &path)
     Record record{Record::State::whole, {}};
     QStringList named;
     for (const QByteArray &line : file.bytes.chopped(recordEnd.size()).split('\n')) {
-        // Any other name is ignored; each file once.
-        if (auto entry = recordEntryOf(line); entry && !named.contains(entry->fileName)) {
-            named.append(entry->fileName);
-            record.entries.append(*std::move(entry));
+        const RecordLine read = recordLineOf(line);
+        // A file of the set named twice, or not as a record names it: nothing is known.
+        if (read.kind == RecordLine::Kind::damaged ||
+            (read.kind == RecordLine::Kind::entry && named.contains(read.entry.fileName)))
+            return {Record::State::unusable, {}};
+        if (read.kind == RecordLine::Kind::entry) {
+            named.append(read.entry.fileName);
+            record.entries.append(read.entry);
         }
     }
     return record;
@@ -484,18 +501,30 @@ DataFiles::Recovery DataFiles::recoverSet(FileSystem &fileSystem)
 
     // Each temporary is looked at before any is renamed: all of them, or none.
     QList<RecordEntry> toRename;
+    bool anyRenamed = false;
+    bool sound = true;
     for (const RecordEntry &entry : record.entries) {
         struct stat status = {};
         if (fileSystem.lstat(filePath(entry.temporary), &status) != 0) {
             // Renamed already, by the save itself or an earlier start; or lost.
-            if (entry.size && !writer.holdsWhole(entry.fileName, *entry.size, entry.checksum))
-                return waiting();
+            anyRenamed = true;
+            sound = sound && (!entry.size ||
+                              writer.holdsWhole(entry.fileName, *entry.size, entry.checksum));
             continue;
         }
-        if (!isOwnRegularFile(status) ||
-            (entry.size && !writer.holdsWhole(entry.temporary, *entry.size, entry.checksum)))
-            return waiting();
-        toRename.append(entry);
+        if (isOwnRegularFile(status) &&
+            (!entry.size || writer.holdsWhole(entry.temporary, *entry.size, entry.checksum)))
+            toRename.append(entry);
+        else
+            sound = false;
+    }
+    if (!sound) {
+        // Nothing is renamed. Before the first rename the old set is whole where it is; after
+        // it, the new set is only where its temporaries were found whole.
+        Recovery left{true, {}};
+        for (const RecordEntry &entry : anyRenamed ? toRename : QList<RecordEntry>())
+            left.waiting.insert(entry.fileName, entry.temporary);
+        return left;
     }
     int error = 0;
     for (const RecordEntry &entry : toRename) {

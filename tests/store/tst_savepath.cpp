@@ -193,6 +193,8 @@ private slots:
     void aRecordCutShortLeavesTheOldSet();
     void renamesThatKeepFailingLeaveTheWaitingSetAlone();
     void removalsThatKeepFailingNeverMixTwoSaves();
+    void aRecordRenamesOnlyWholeTemporaries_data();
+    void aRecordRenamesOnlyWholeTemporaries();
 };
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
@@ -451,6 +453,84 @@ void SavePathTest::removalsThatKeepFailingNeverMixTwoSaves()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
                           DataFiles::teldat}));
+}
+
+void SavePathTest::aRecordRenamesOnlyWholeTemporaries_data()
+{
+    QTest::addColumn<int>("renamed");     // of the set's three files, before the kill
+    QTest::addColumn<QString>("damage");  // what then happened to the record or a temporary
+    QTest::addColumn<bool>("becomesNew"); // the set the next start reads
+    QTest::addColumn<bool>("recordLeft");
+    QTest::newRow("killed before the first rename") << 0 << QString() << true << false;
+    QTest::newRow("killed after the first rename") << 1 << QString() << true << false;
+    QTest::newRow("killed after the last rename") << 3 << QString() << true << false;
+    QTest::newRow("the names' temporary shorter than its record says")
+        << 0 << u"short"_s << false << true;
+    QTest::newRow("the names' temporary with other bytes of its length")
+        << 0 << u"other bytes"_s << false << true;
+    QTest::newRow("the record cut inside a checksum") << 0 << u"record cut"_s << false << false;
+    // Nothing is known from it: the set is read where its new bytes wait, and nothing is renamed.
+    QTest::newRow("the record with a line of the set damaged")
+        << 0 << u"line damaged"_s << true << true;
+    QTest::newRow("the record naming the notebook too") << 1 << u"notebook"_s << true << false;
+}
+
+void SavePathTest::aRecordRenamesOnlyWholeTemporaries()
+{
+    QFETCH(int, renamed);
+    QFETCH(QString, damage);
+    QFETCH(bool, becomesNew);
+    QFETCH(bool, recordLeft);
+    TempDataDirectory dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"3"_s);
+    const StoredData data = phoneBook({u"Bert"_s, u"Cora"_s}, u"4"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+
+    LoggingFileSystem killed(dir.path());
+    killed.stopAfterRenames = renamed;
+    DataFiles files(dir.path());
+    files.load();
+    files.save(data, killed);
+    const QString record = dir.filePath(DataFiles::commitRecord);
+    QByteArray bytes = dir.bytes(DataFiles::commitRecord);
+    QVERIFY2(renamed == 3 || bytes.endsWith("fertig\r\n"), bytes.constData());
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    const auto temporaryNamed = [&](const QString &fileName) {
+        for (const QString &name : names) {
+            if (name.startsWith(DataFiles::temporaryPrefix(fileName)))
+                return name;
+        }
+        return QString();
+    };
+    if (damage == u"short"_s || damage == u"other bytes"_s) {
+        const QString names = dir.filePath(temporaryNamed(DataFiles::telbucha));
+        QByteArray changed = fileBytes(names);
+        if (damage == u"short"_s)
+            changed.chop(3);
+        else
+            changed.replace("Bert", "Berg");
+        QVERIFY(writeFileBytes(names, changed));
+    } else if (damage == u"record cut"_s) {
+        QVERIFY(writeFileBytes(record, bytes.left(bytes.indexOf(';', 40) + 20)));
+    } else if (damage == u"line damaged"_s) {
+        QVERIFY(writeFileBytes(record, bytes.replace(";1", ";x")));
+    } else if (damage == u"notebook"_s) {
+        // A notebook cut off, and a record that claims it.
+        QVERIFY(writeFileBytes(dir.filePath(u"notizen.txt.neu-Zz9Zz9"_s), "\"Notiz"));
+        QVERIFY(writeFileBytes(record, "notizen.txt;notizen.txt.neu-Zz9Zz9;6;" +
+                                           QByteArray(64, 'a') + "\r\n" + bytes));
+    }
+
+    DataFiles next(dir.path());
+    const StoredData read = next.load();
+    QCOMPARE(setOf(read), setOf(becomesNew ? data : old));
+    QCOMPARE(read.notiztext, old.notiztext);
+    QCOMPARE(QFile::exists(record), recordLeft);
+    if (!recordLeft) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
+                              DataFiles::teldat}));
+    }
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)
