@@ -147,27 +147,36 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
     const QByteArray before = dir.bytes(name);
 
     FailingFileSystem failing(call, name, ENOSPC);
-    QList<SaveFailure> first;
+    const bool calls = name == CallList::fileName;
     {
         Archive archive(dir.path(), failing);
         QSignalSpy written(&archive, &Archive::failuresChanged);
         archive.load();
-        archive.logCall(callAt(10, 0.48));
-        archive.closeMonth({1996, 3, 0.60, {}});
-        first = nextFailures(written);
+        // One occasion each: the failing one, and the next.
+        if (calls)
+            archive.logCall(callAt(10, 0.48));
+        else
+            archive.closeMonth({1996, 3, 0.60, {}});
+        const QList<SaveFailure> first = nextFailures(written);
         QCOMPARE(failing.failed, 1);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.first().fileName, name);
         QCOMPARE(dir.bytes(name), before);
-        // The next occasion writes both, each once.
-        archive.logCall(callAt(20, 0.24));
+        if (calls)
+            archive.logCall(callAt(20, 0.24));
+        else
+            archive.closeMonth({1996, 4, 0.24, {}});
         QCOMPARE(nextFailures(written), QList<SaveFailure>());
     }
-    QCOMPARE(first.size(), 1);
-    QCOMPARE(first.first().fileName, name);
-    QCOMPARE(CallList(dir.path()).records(),
-             (QList<CallRecord>{callAt(0, 0.12), callAt(10, 0.48), callAt(20, 0.24)}));
-    const QList<MonthTotal> months = MonthHistory(dir.path()).read();
-    QCOMPARE(months.size(), 2);
-    QCOMPARE(months.last().month, 3);
+    if (calls) {
+        QCOMPARE(CallList(dir.path()).records(),
+                 (QList<CallRecord>{callAt(0, 0.12), callAt(10, 0.48), callAt(20, 0.24)}));
+    } else {
+        QList<int> months;
+        for (const MonthTotal &total : MonthHistory(dir.path()).read())
+            months << total.month;
+        QCOMPARE(months, (QList<int>{2, 3, 4}));
+    }
 }
 
 void OneFailureTest::aFailedReadLeavesTheFileAlone()
