@@ -359,6 +359,10 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     // Some file systems report a full disk only when the data reaches it.
     if (error == 0 && fileSystem.fsync(fd) != 0 && errno != EINVAL)
         error = errno;
+    // A write may say it wrote what it did not: the size tells.
+    struct stat after = {};
+    if (error == 0 && (fileSystem.fstat(fd, &after) != 0 || after.st_size != oldSize + bytes.size()))
+        error = EIO;
     if (error != 0) {
         // Half a row would be taken for a damaged line; what was there before stays whole. Should
         // the cut fail as well, the next row still begins on a line of its own.

@@ -129,17 +129,23 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce_data()
 {
     QTest::addColumn<Call>("call");
     QTest::addColumn<QString>("name");
-    QTest::newRow("the fsync of a call's row") << Call::fsync << CallList::fileName;
-    QTest::newRow("the write of a call's row") << Call::write << CallList::fileName;
-    QTest::newRow("the opening of the call list") << Call::open << CallList::fileName;
-    QTest::newRow("the fsync of a month's row") << Call::fsync << MonthHistory::fileName;
-    QTest::newRow("the write of a month's row") << Call::write << MonthHistory::fileName;
+    QTest::addColumn<bool>("shortWrite");
+    QTest::newRow("the fsync of a call's row") << Call::fsync << CallList::fileName << false;
+    QTest::newRow("the write of a call's row") << Call::write << CallList::fileName << false;
+    QTest::newRow("a write of a call's row that says it wrote all of half")
+        << Call::write << CallList::fileName << true;
+    QTest::newRow("the opening of the call list") << Call::open << CallList::fileName << false;
+    QTest::newRow("the fsync of a month's row") << Call::fsync << MonthHistory::fileName << false;
+    QTest::newRow("the write of a month's row") << Call::write << MonthHistory::fileName << false;
+    QTest::newRow("a write of a month's row that says it wrote all of half")
+        << Call::write << MonthHistory::fileName << true;
 }
 
 void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
 {
     QFETCH(Call, call);
     QFETCH(QString, name);
+    QFETCH(bool, shortWrite);
     TempDataDirectory dir;
     // The files hold a row each already, so a cut back must keep it.
     QVERIFY(!CallList(dir.path()).append(callAt(0, 0.12)));
@@ -147,6 +153,7 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
     const QByteArray before = dir.bytes(name);
 
     FailingFileSystem failing(call, name, ENOSPC);
+    failing.shortWrite = shortWrite;
     const bool calls = name == CallList::fileName;
     {
         Archive archive(dir.path(), failing);

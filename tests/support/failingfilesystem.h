@@ -33,6 +33,8 @@ public:
     // Which matching call fails (1 for the first); every one after it too when fromThenOn.
     int nth = 1;
     bool fromThenOn = false;
+    // A failing write writes half and says it wrote all, as a device that lies does.
+    bool shortWrite = false;
     // How many calls failed so far.
     int failed = 0;
 
@@ -52,7 +54,12 @@ public:
     }
     ssize_t write(int fd, const char *data, size_t size) override
     {
-        return fails(Call::write, fd) ? fail() : FileSystem::write(fd, data, size);
+        if (!fails(Call::write, fd))
+            return FileSystem::write(fd, data, size);
+        if (!shortWrite)
+            return fail();
+        FileSystem::write(fd, data, size / 2);
+        return ssize_t(size);
     }
     int ftruncate(int fd, off_t size) override
     {
