@@ -279,8 +279,9 @@ void putFiles(FuzzedDataProvider &input, const QString &directory)
         if (input.ConsumeIntegralInRange(0, 3) == 0)
             fuzz::put(dir.filePath(name + QStringLiteral(".neu")), bytes(input, 256));
         if (input.ConsumeIntegralInRange(0, 3) == 0)
-            fuzz::put(dir.filePath(store::DataFiles::temporaryPrefix(name) + QStringLiteral("Fz0001")),
-                      bytes(input, 256));
+            fuzz::put(
+                dir.filePath(store::DataFiles::temporaryPrefix(name) + QStringLiteral("Fz0001")),
+                bytes(input, 256));
     }
     if (input.ConsumeIntegralInRange(0, 3) == 0) {
         QByteArray record;

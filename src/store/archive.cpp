@@ -202,7 +202,8 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     }
     // Rows that could not be written wait, in their order, for the next occasion.
     std::optional<SaveFailure> callsFailure;
-    while (!unwrittenRows_.isEmpty() && !(callsFailure = calls_.append(unwrittenRows_.first(), fileSystem_)))
+    while (!unwrittenRows_.isEmpty() &&
+           !(callsFailure = calls_.append(unwrittenRows_.first(), fileSystem_)))
         unwrittenRows_.removeFirst();
     std::optional<SaveFailure> monthsFailure;
     while (!unwrittenMonths_.isEmpty() &&

@@ -114,8 +114,7 @@ QString CallList::rowOf(const CallRecord &record)
     });
 }
 
-std::optional<SaveFailure> CallList::append(const CallRecord &record,
-                                           FileSystem &fileSystem) const
+std::optional<SaveFailure> CallList::append(const CallRecord &record, FileSystem &fileSystem) const
 {
     return csv::appendRows(filePath(), fileName, header(), {rowOf(record)}, fileSystem);
 }

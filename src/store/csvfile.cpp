@@ -361,7 +361,8 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
         error = errno;
     // A write may say it wrote what it did not: the size tells.
     struct stat after = {};
-    if (error == 0 && (fileSystem.fstat(fd, &after) != 0 || after.st_size != oldSize + bytes.size()))
+    if (error == 0 &&
+        (fileSystem.fstat(fd, &after) != 0 || after.st_size != oldSize + bytes.size()))
         error = EIO;
     if (error != 0) {
         // Half a row would be taken for a damaged line; what was there before stays whole. Should

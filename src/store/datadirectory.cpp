@@ -154,9 +154,8 @@ int createUnique(const QString &directory, const QString &prefix, QString &name,
         QString candidate = prefix;
         for (int i = 0; i < 6; ++i)
             candidate += QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]);
-        const int fd =
-            fileSystem.open(QDir(directory).filePath(candidate),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = fileSystem.open(QDir(directory).filePath(candidate),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             name = candidate;
             return fd;

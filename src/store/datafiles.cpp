@@ -250,14 +250,17 @@ public:
         struct stat old = {};
         const bool exists = fs_.lstat(target, &old) == 0;
         if (exists && (S_ISDIR(old.st_mode) || fs_.access(target, W_OK) != 0))
-            return {{}, SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, 0)}};
+            return {{},
+                    SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, 0)}};
         QString temporary;
         errno = 0;
-        const int fd = createUnique(directory_, DataFiles::temporaryPrefix(fileName), temporary, fs_);
+        const int fd =
+            createUnique(directory_, DataFiles::temporaryPrefix(fileName), temporary, fs_);
         if (fd < 0) {
             const int error = errno;
-            return {{},
-                    SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, error)}};
+            return {
+                {},
+                SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, error)}};
         }
         // The new file keeps the old one's permissions, when the old one is ours.
         if (exists && isOwnRegularFile(old))
@@ -447,9 +450,8 @@ bool DataFiles::isTemporaryOf(const QString &fileName, const QString &name)
     const QString prefix = temporaryPrefix(fileName);
     if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
         return false;
-    return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
-        return c.unicode() < 128 && c.isLetterOrNumber();
-    });
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 bool DataFiles::recover(FileSystem &fileSystem)
@@ -508,8 +510,8 @@ DataFiles::Recovery DataFiles::recoverSet(FileSystem &fileSystem)
         if (fileSystem.lstat(filePath(entry.temporary), &status) != 0) {
             // Renamed already, by the save itself or an earlier start; or lost.
             anyRenamed = true;
-            sound = sound && (!entry.size ||
-                              writer.holdsWhole(entry.fileName, *entry.size, entry.checksum));
+            sound = sound &&
+                    (!entry.size || writer.holdsWhole(entry.fileName, *entry.size, entry.checksum));
             continue;
         }
         if (isOwnRegularFile(status) &&
@@ -624,8 +626,8 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
         if (temporary.failure)
             own.append(*temporary.failure);
         else
-            entries.append({member.fileName, temporary.name, member.bytes.size(),
-                            checksumOf(member.bytes)});
+            entries.append(
+                {member.fileName, temporary.name, member.bytes.size(), checksumOf(member.bytes)});
     }
     const auto giveUp = [&](const QString &reason) {
         for (const RecordEntry &entry : entries)

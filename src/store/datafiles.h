@@ -129,7 +129,8 @@ private:
     struct Recovery
     {
         bool recordLeft = false;
-        // While a record is left: the set's files whose new bytes wait in a temporary, and its name.
+        // While a record is left: the set's files whose new bytes wait in a temporary, and its
+        // name.
         QHash<QString, QString> waiting;
     };
 
@@ -150,7 +151,8 @@ private:
 
 // Writes a file the user named (a statement to keep) whole in place of path, the way the data
 // files are written: beside it in a temporary nobody can guess or plant, synced, checked, then
-// renamed over it; on failure the old file stays as it was. The failure names the file and gives the system's reason in German.
+// renamed over it; on failure the old file stays as it was. The failure names the file and gives
+// the system's reason in German.
 std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &bytes,
                                         FileSystem &fileSystem = FileSystem::system());
 

@@ -51,7 +51,7 @@ QString MonthHistory::rowOf(const MonthTotal &total)
 }
 
 std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total,
-                                               FileSystem &fileSystem) const
+                                                FileSystem &fileSystem) const
 {
     return csv::appendRows(filePath(), fileName, header(), {rowOf(total)}, fileSystem);
 }

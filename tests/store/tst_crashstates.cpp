@@ -357,13 +357,12 @@ void CrashStatesTest::everyStateStartsWhole_data()
         change(data);
         return data;
     };
-    QTest::newRow("a stored entry")
-        << Occasion{three, phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s, u"Dora"_s}, u"3"_s, 1.44,
-                                     notes)};
+    QTest::newRow("a stored entry") << Occasion{
+        three, phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s, u"Dora"_s}, u"3"_s, 1.44, notes)};
     QTest::newRow("a removed entry")
         << Occasion{three, phoneBook({u"Anna"_s, u"Cora"_s}, u"3"_s, 1.44, notes)};
-    QTest::newRow("the notebook")
-        << Occasion{three, changed([](StoredData &d) { d.notiztext += u"Zahnarzt 14 Uhr\r\n"_s; })};
+    QTest::newRow("the notebook") << Occasion{
+        three, changed([](StoredData &d) { d.notiztext += u"Zahnarzt 14 Uhr\r\n"_s; })};
     Occasion month{three, changed([](StoredData &d) {
                        d.monat = u"4"_s;
                        d.monatgeb = 0.0;
@@ -373,7 +372,8 @@ void CrashStatesTest::everyStateStartsWhole_data()
     QTest::newRow("a month's change") << month;
     Occasion call{three, changed([](StoredData &d) {
                       d.monatgeb = 1.68;
-                      d.notiztext += u"20.03.96 10:00:00 Fern, 3 Min.\r\n10:03:00 Kosten: 0,24 DM\r\n"_s;
+                      d.notiztext +=
+                          u"20.03.96 10:00:00 Fern, 3 Min.\r\n10:03:00 Kosten: 0,24 DM\r\n"_s;
                   })};
     call.call = callAt(QDateTime(QDate(1996, 3, 20), QTime(10, 0)), 2);
     QTest::newRow("a call's end") << call;
@@ -450,14 +450,13 @@ void CrashStatesTest::everyStateStartsWhole()
                 if (!seen.insert(keyOf(files)).second)
                     continue;
                 ++states;
-                const QString where = u"after %1 of %2 calls, unsynced data %3%4"_s.arg(prefix)
-                                          .arg(recorder.operations.size())
-                                          .arg(data == DataModel::cut
-                                                   ? u"cut after %1 bytes"_s.arg(kept)
-                                                   : QStringList{u"kept"_s, u"dropped"_s,
-                                                                 u"cut"_s, u"zeroed"_s}[int(data)])
-                                          .arg(undone ? u", the directory's changes undone"_s
-                                                      : QString());
+                const QString where =
+                    u"after %1 of %2 calls, unsynced data %3%4"_s.arg(prefix)
+                        .arg(recorder.operations.size())
+                        .arg(data == DataModel::cut ? u"cut after %1 bytes"_s.arg(kept)
+                                                    : QStringList{u"kept"_s, u"dropped"_s, u"cut"_s,
+                                                                  u"zeroed"_s}[int(data)])
+                        .arg(undone ? u", the directory's changes undone"_s : QString());
                 QTemporaryDir state;
                 QVERIFY(putFiles(state.path(), files));
 
@@ -476,8 +475,8 @@ void CrashStatesTest::everyStateStartsWhole()
                 const QList<CallRecord> calls = CallList(state.path()).records();
                 if (calls != oldCalls && calls != newCalls) {
                     // A row that is there only in part must not read as a call.
-                    const bool cutRow = calls.size() == newCalls.size() &&
-                                        calls.first(oldCalls.size()) == oldCalls;
+                    const bool cutRow =
+                        calls.size() == newCalls.size() && calls.first(oldCalls.size()) == oldCalls;
                     (cutRow ? cutRows : wholeness)
                         << where + u": %1 calls read"_s.arg(calls.size());
                 }
@@ -488,8 +487,8 @@ void CrashStatesTest::everyStateStartsWhole()
                 archive.waitForIdle();
                 if (occasion.closed) {
                     const QList<MonthTotal> totals = MonthHistory(state.path()).read();
-                    const auto count = std::count_if(
-                        totals.cbegin(), totals.cend(), [&](const MonthTotal &total) {
+                    const auto count =
+                        std::count_if(totals.cbegin(), totals.cend(), [&](const MonthTotal &total) {
                             return total.year == occasion.closed->year &&
                                    total.month == occasion.closed->month;
                         });
@@ -502,14 +501,16 @@ void CrashStatesTest::everyStateStartsWhole()
     qInfo("%d states after %lld calls", states, qlonglong(recorder.operations.size()));
     QVERIFY2(wholeness.isEmpty(), qPrintable(wholeness.join(u'\n')));
     if (occasion.call) {
-        QEXPECT_FAIL("", "a call row cut off at its end still reads as a call (its last line "
-                         "has no line end)",
+        QEXPECT_FAIL("",
+                     "a call row cut off at its end still reads as a call (its last line "
+                     "has no line end)",
                      Continue);
     }
     QVERIFY2(cutRows.isEmpty(), qPrintable(cutRows.join(u'\n')));
     if (occasion.closed) {
-        QEXPECT_FAIL("", "a month whose row is written while the state file still holds it "
-                         "is closed again at the next start",
+        QEXPECT_FAIL("",
+                     "a month whose row is written while the state file still holds it "
+                     "is closed again at the next start",
                      Continue);
     }
     QVERIFY2(months.isEmpty(), qPrintable(months.join(u'\n')));

@@ -150,9 +150,9 @@ void PlantedFilesTest::aRecordThatCannotBeReadLeavesAWholeSet()
     } else if (record == u"theirs"_s) {
         if (::geteuid() != 0)
             QSKIP("only root can give a file to another user");
-        QCOMPARE(::chown(encoded(recordPath).constData(), OrdinaryUser::nobody,
-                         OrdinaryUser::nobody),
-                 0);
+        QCOMPARE(
+            ::chown(encoded(recordPath).constData(), OrdinaryUser::nobody, OrdinaryUser::nobody),
+            0);
     } else {
         // A gigabyte, none of it on the disk: reading it whole would take that much memory.
         QCOMPARE(::truncate(encoded(recordPath).constData(), off_t(1) << 30), 0);
@@ -189,10 +189,10 @@ void PlantedFilesTest::anotherUsersLeftoversAreLeftAlone_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Planted>("kind");
-    QTest::newRow("a file at the notebook's temporary of old") << u"notizen.txt.neu"_s
-                                                               << Planted::file;
-    QTest::newRow("a FIFO at the notebook's temporary of old") << u"notizen.txt.neu"_s
-                                                               << Planted::fifo;
+    QTest::newRow("a file at the notebook's temporary of old")
+        << u"notizen.txt.neu"_s << Planted::file;
+    QTest::newRow("a FIFO at the notebook's temporary of old")
+        << u"notizen.txt.neu"_s << Planted::fifo;
     QTest::newRow("a file named as a temporary of the state file")
         << u"teldat.xxl.neu-Ab12Cd"_s << Planted::file;
     QTest::newRow("a FIFO named as a temporary of the names file")
@@ -231,10 +231,10 @@ void PlantedFilesTest::theStatementInASharedFolder_data()
     QTest::addColumn<Planted>("kind");
     QTest::newRow("their file at the temporary of old")
         << u"Gebuehren-1996-03.pdf.neu"_s << Planted::file;
-    QTest::newRow("a FIFO at the temporary of old") << u"Gebuehren-1996-03.pdf.neu"_s
-                                                    << Planted::fifo;
-    QTest::newRow("their file at the statement's name") << u"Gebuehren-1996-03.pdf"_s
-                                                        << Planted::file;
+    QTest::newRow("a FIFO at the temporary of old")
+        << u"Gebuehren-1996-03.pdf.neu"_s << Planted::fifo;
+    QTest::newRow("their file at the statement's name")
+        << u"Gebuehren-1996-03.pdf"_s << Planted::file;
 }
 
 void PlantedFilesTest::theStatementInASharedFolder()
@@ -272,8 +272,8 @@ void PlantedFilesTest::aLinkIsNamedAndNotFollowed_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("dangling"); // the link points to nothing yet
-    for (const QString &fileName : {CallList::fileName, MonthHistory::fileName, DataFiles::teldat,
-                                    DataFiles::notizen}) {
+    for (const QString &fileName :
+         {CallList::fileName, MonthHistory::fileName, DataFiles::teldat, DataFiles::notizen}) {
         QTest::addRow("%s to a file of the user's", qPrintable(fileName)) << fileName << false;
         QTest::addRow("%s to nothing yet", qPrintable(fileName)) << fileName << true;
     }
@@ -295,7 +295,8 @@ void PlantedFilesTest::aLinkIsNamedAndNotFollowed()
     {
         Archive archive(data);
         StoredData stored = archive.load();
-        QVERIFY2(archive.unreadable().contains(fileName), qPrintable(archive.unreadable().join(u',')));
+        QVERIFY2(archive.unreadable().contains(fileName),
+                 qPrintable(archive.unreadable().join(u',')));
         // A call, a month and the data: every file is written that can be.
         CallRecord call;
         call.beginn = QDateTime(QDate(1996, 3, 6), QTime(10, 0));

@@ -385,8 +385,7 @@ void SavePathTest::aRecordCutShortLeavesTheOldSet()
     };
     for (const auto &[fileName, bytes] : written) {
         const bool isRecord = fileName == DataFiles::commitRecord;
-        QFile file(
-            QDir(dir.path()).filePath(isRecord ? fileName : temporaryOf(fileName)));
+        QFile file(QDir(dir.path()).filePath(isRecord ? fileName : temporaryOf(fileName)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
     }

@@ -65,10 +65,7 @@ public:
     {
         return fails(Call::ftruncate, fd) ? fail() : FileSystem::ftruncate(fd, size);
     }
-    int fsync(int fd) override
-    {
-        return fails(Call::fsync, fd) ? fail() : FileSystem::fsync(fd);
-    }
+    int fsync(int fd) override { return fails(Call::fsync, fd) ? fail() : FileSystem::fsync(fd); }
     int close(int fd) override
     {
         names_.erase(fd);
