@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace store {
@@ -66,6 +67,11 @@ int FileSystem::lstat(const QString &path, struct stat *status)
 int FileSystem::access(const QString &path, int mode)
 {
     return ::faccessat(AT_FDCWD, encoded(path).constData(), mode, AT_EACCESS);
+}
+
+int FileSystem::flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
 }
 
 int FileSystem::close(int fd)

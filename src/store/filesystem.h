@@ -28,6 +28,7 @@ public:
     virtual int lstat(const QString &path, struct stat *status);
     // access() with the identity that opening a file uses, not the real one.
     virtual int access(const QString &path, int mode);
+    virtual int flock(int fd, int operation);
     virtual int close(int fd);
     virtual int rename(const QString &from, const QString &to);
     virtual int unlink(const QString &path);
