@@ -164,8 +164,8 @@ QByteArray closingBytes(const QByteArray &tail)
     return {};
 }
 
-// size bytes of fd from offset; fewer when they cannot be read.
-QByteArray readAt(FileSystem &fs, int fd, qint64 offset, qint64 size)
+// size bytes of fd from offset; nullopt when they cannot all be read.
+std::optional<QByteArray> readAt(FileSystem &fs, int fd, qint64 offset, qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 done = 0;
@@ -175,26 +175,28 @@ QByteArray readAt(FileSystem &fs, int fd, qint64 offset, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return std::nullopt;
         done += n;
     }
-    bytes.truncate(done);
     return bytes;
 }
 
 // The end of a file of size bytes from the start of a row: the bytes behind the first line end
 // of its last 16 KiB (more when they hold none), or the whole file when it is not larger. Only
 // the last row can be damaged, by a write cut short, so this is all an append needs; a quoted
-// field that ran on over line ends from before that part is taken as closed.
-QByteArray lastRows(FileSystem &fs, int fd, qint64 size)
+// field that ran on over line ends from before that part is taken as closed. nullopt when the
+// end cannot be read: what new rows need before them is then not known.
+std::optional<QByteArray> lastRows(FileSystem &fs, int fd, qint64 size)
 {
     for (qint64 length = 16 * 1024;; length *= 2) {
         if (length >= size)
             return readAt(fs, fd, 0, size);
-        QByteArray tail = readAt(fs, fd, size - length, length);
+        const std::optional<QByteArray> tail = readAt(fs, fd, size - length, length);
+        if (!tail)
+            return std::nullopt;
         // A line end is never part of a UTF-8 sequence: the rest decodes as it stands.
-        if (const qsizetype lineEnd = tail.indexOf('\n'); lineEnd >= 0)
-            return tail.sliced(lineEnd + 1);
+        if (const qsizetype lineEnd = tail->indexOf('\n'); lineEnd >= 0)
+            return tail->sliced(lineEnd + 1);
     }
 }
 
@@ -349,7 +351,14 @@ std::optional<SaveFailure> appendRows(const QString &path, const QString &fileNa
     struct stat status = {};
     const qint64 oldSize = fileSystem.fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
 
-    QByteArray bytes = closingBytes(lastRows(fileSystem, fd, oldSize));
+    const std::optional<QByteArray> tail = lastRows(fileSystem, fd, oldSize);
+    if (!tail) {
+        const int error = errno != 0 ? errno : EIO;
+        fileSystem.close(fd);
+        return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht gelesen werden: ") +
+                                         errorText(error)};
+    }
+    QByteArray bytes = closingBytes(*tail);
     if (oldSize == 0)
         bytes = byteOrderMark + row(header).toUtf8();
     for (const QString &line : rows)

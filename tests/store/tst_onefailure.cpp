@@ -135,6 +135,8 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce_data()
     QTest::newRow("a write of a call's row that says it wrote all of half")
         << Call::write << CallList::fileName << true;
     QTest::newRow("the opening of the call list") << Call::open << CallList::fileName << false;
+    QTest::newRow("the read of the call list's end, for what its last row needs")
+        << Call::read << CallList::fileName << false;
     QTest::newRow("the fsync of a month's row") << Call::fsync << MonthHistory::fileName << false;
     QTest::newRow("the write of a month's row") << Call::write << MonthHistory::fileName << false;
     QTest::newRow("a write of a month's row that says it wrote all of half")

@@ -52,6 +52,10 @@ public:
     {
         return fails(Call::read, fd) ? fail() : FileSystem::read(fd, data, size);
     }
+    ssize_t pread(int fd, char *data, size_t size, off_t offset) override
+    {
+        return fails(Call::read, fd) ? fail() : FileSystem::pread(fd, data, size, offset);
+    }
     ssize_t write(int fd, const char *data, size_t size) override
     {
         if (!fails(Call::write, fd))
