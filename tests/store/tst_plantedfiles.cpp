@@ -106,6 +106,7 @@ private slots:
     void theStatementInASharedFolder();
     void aLinkIsNamedAndNotFollowed_data();
     void aLinkIsNamedAndNotFollowed();
+    void anotherUsersNoteIsNeitherShownNorRemoved();
 };
 
 void PlantedFilesTest::aRecordThatCannotBeReadLeavesAWholeSet_data()
@@ -320,6 +321,24 @@ void PlantedFilesTest::aLinkIsNamedAndNotFollowed()
         QVERIFY(!QFileInfo::exists(target));
     else
         QCOMPARE(fileBytes(target), "alias ll='ls -l'\n"_ba);
+}
+
+void PlantedFilesTest::anotherUsersNoteIsNeitherShownNorRemoved()
+{
+    QTemporaryDir root;
+    const QString shared = QDir(root.path()).filePath(u"geteilt"_s);
+    QVERIFY(makeShared(shared));
+    const QString note = QDir(shared).filePath(unsavedNote);
+    if (!plantAsAnotherUser(note, Planted::file))
+        QSKIP("no second user to plant files as");
+    QCOMPARE(takeNote(shared), QString());
+    QCOMPARE(fileBytes(note), "theirs"_ba);
+
+    // This user's own is shown once.
+    QVERIFY(QFile::remove(note));
+    QVERIFY(!leaveNote(shared, u"notizen.txt: voll"_s));
+    QCOMPARE(takeNote(shared), u"notizen.txt: voll"_s);
+    QCOMPARE(takeNote(shared), QString());
 }
 
 QTEST_GUILESS_MAIN(PlantedFilesTest)
