@@ -61,7 +61,10 @@ public:
         fstat,
         close,
         rename,
-        unlink
+        unlink,
+        read, // read and pread
+        ftruncate,
+        lstat
     };
     enum class Mode
     {
@@ -132,6 +135,30 @@ public:
         if (fails(Call::unlink))
             return failure();
         return FileSystem::unlink(path);
+    }
+    ssize_t read(int fd, char *data, size_t size) override
+    {
+        if (fails(Call::read))
+            return failure();
+        return FileSystem::read(fd, data, size);
+    }
+    ssize_t pread(int fd, char *data, size_t size, off_t offset) override
+    {
+        if (fails(Call::read))
+            return failure();
+        return FileSystem::pread(fd, data, size, offset);
+    }
+    int ftruncate(int fd, off_t size) override
+    {
+        if (fails(Call::ftruncate))
+            return failure();
+        return FileSystem::ftruncate(fd, size);
+    }
+    int lstat(const QString &path, struct stat *status) override
+    {
+        if (fails(Call::lstat))
+            return failure();
+        return FileSystem::lstat(path, status);
     }
 
 private:
@@ -440,7 +467,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using Call = FailingFileSystem::Call;
     using Mode = FailingFileSystem::Mode;
     fileSystem.call = input.PickValueInArray({Call::open, Call::write, Call::fsync, Call::fstat,
-                                              Call::close, Call::rename, Call::unlink});
+                                              Call::close, Call::rename, Call::unlink, Call::read,
+                                              Call::ftruncate, Call::lstat});
     fileSystem.mode =
         input.PickValueInArray({Mode::once, Mode::fromThenOn, Mode::kill, Mode::shortWrite});
     if (fileSystem.mode == Mode::shortWrite)
