@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -576,9 +577,10 @@ void Telgeb::terminate()
 {
     terminating_ = true;
     // Asked already, by "Beenden": the question goes, and that end reports what is not saved.
+    // done(), not close(): a question without a cancel button ignores being closed.
     if (ended_) {
-        if (QWidget *question = QApplication::activeModalWidget())
-            question->close();
+        if (auto *question = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            question->done(QDialog::Rejected);
         return;
     }
     beenden();

@@ -93,4 +93,28 @@ poll 10 ended || fail "the program did not end within 10 s after the second SIGT
 wait "$app_pid" || true
 app_pid=
 
+# "Beenden" under the limit asks; a SIGTERM while the question waits ends the program all the same.
+(ulimit -f 1 && exec "$binary") >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+poll 20 shown || fail "no window within 20 s at the third start"
+geometry=
+settled() {
+    local now
+    now=$(xdotool getwindowgeometry --shell "$main_window")
+    [ "$now" = "$geometry" ] && grep -qx 'WIDTH=648' <<<"$now" && return 0
+    geometry=$now
+    return 1
+}
+poll 10 settled || fail "the window did not settle: $geometry"
+eval "$geometry"
+sleep 0.5
+beenden=(531 420 77 19) # c10 at (0, 90) on t10 at (7965, 6210), 1155 x 285
+xdotool mousemove $((X + beenden[0] + beenden[2] / 2)) $((Y + beenden[1] + beenden[3] / 2)) click 1
+poll 10 asks || fail "\"Beenden\" under the limit asked nothing"
+kill -TERM "$app_pid"
+poll 10 ended || fail "a SIGTERM while \"Beenden\" asked did not end the program"
+wait "$app_pid" || true
+app_pid=
+grep -q "notizen.txt" "$data/nicht-gespeichert.txt" || fail "the note does not name notizen.txt"
+
 echo "PASS: under a file size limit SIGTERM asked nothing, kept the notebook whole, named it and ended"
