@@ -62,7 +62,10 @@ public:
         fstat,
         close,
         rename,
-        unlink
+        unlink,
+        read, // read and pread
+        ftruncate,
+        lstat
     };
     enum class Mode
     {
@@ -133,6 +136,30 @@ public:
         if (fails(Call::unlink))
             return failure();
         return FileSystem::unlink(path);
+    }
+    ssize_t read(int fd, char *data, size_t size) override
+    {
+        if (fails(Call::read))
+            return failure();
+        return FileSystem::read(fd, data, size);
+    }
+    ssize_t pread(int fd, char *data, size_t size, off_t offset) override
+    {
+        if (fails(Call::read))
+            return failure();
+        return FileSystem::pread(fd, data, size, offset);
+    }
+    int ftruncate(int fd, off_t size) override
+    {
+        if (fails(Call::ftruncate))
+            return failure();
+        return FileSystem::ftruncate(fd, size);
+    }
+    int lstat(const QString &path, struct stat *status) override
+    {
+        if (fails(Call::lstat))
+            return failure();
+        return FileSystem::lstat(path, status);
     }
 
 private:
@@ -276,8 +303,13 @@ void putFiles(FuzzedDataProvider &input, const QString &directory)
         fuzz::put(dir.filePath(name), bytes(input, name.endsWith(u".csv") ? 1024 : 512));
     }
     for (const QString &name : store::DataFiles::fileNames()) {
+        // Leftovers as earlier versions named them, and as this one does.
         if (input.ConsumeIntegralInRange(0, 3) == 0)
-            fuzz::put(dir.filePath(store::DataFiles::temporaryName(name)), bytes(input, 256));
+            fuzz::put(dir.filePath(name + QStringLiteral(".neu")), bytes(input, 256));
+        if (input.ConsumeIntegralInRange(0, 3) == 0)
+            fuzz::put(
+                dir.filePath(store::DataFiles::temporaryPrefix(name) + QStringLiteral("Fz0001")),
+                bytes(input, 256));
     }
     if (input.ConsumeIntegralInRange(0, 3) == 0) {
         QByteArray record;
@@ -450,7 +482,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using Call = FailingFileSystem::Call;
     using Mode = FailingFileSystem::Mode;
     fileSystem.call = input.PickValueInArray({Call::open, Call::write, Call::fsync, Call::fstat,
-                                              Call::close, Call::rename, Call::unlink});
+                                              Call::close, Call::rename, Call::unlink, Call::read,
+                                              Call::ftruncate, Call::lstat});
     fileSystem.mode =
         input.PickValueInArray({Mode::once, Mode::fromThenOn, Mode::kill, Mode::shortWrite});
     if (fileSystem.mode == Mode::shortWrite)

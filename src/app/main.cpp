@@ -73,9 +73,9 @@ int main(int argc, char *argv[])
     // Every ordinary end saves as "Beenden" does: the session's end itself and SIGTERM too.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &telgeb, &Telgeb::beenden);
     QObject::disconnect(early);
-    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::beenden);
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &telgeb, &Telgeb::terminate);
     if (endRequested)
-        QMetaObject::invokeMethod(&telgeb, &Telgeb::beenden, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&telgeb, &Telgeb::terminate, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &telgeb,
                      [&telgeb] { bringForward(&telgeb); });
 

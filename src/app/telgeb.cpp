@@ -25,8 +25,10 @@
 #include "widgets/monthchart.h"
 #include "widgets/notebookview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -102,6 +105,8 @@ Telgeb::Telgeb(const Clock &clock, Dialogs &dialogs, const QString &dataDirector
     archive_.keepAtExit([this] { return dataToStore(); });
     if (const QStringList unreadable = archive_.unreadable(); !unreadable.isEmpty())
         dialogs_.inform(this, store::unreadableReport(unreadable));
+    if (const QString note = store::takeNote(archive_.directory()); !note.isEmpty())
+        dialogs_.inform(this, note);
 }
 
 Telgeb::~Telgeb()
@@ -452,23 +457,24 @@ store::StoredData Telgeb::dataToStore() const
     return session_.snapshot(book::toStoredText(ui_.notiz0->text()));
 }
 
-void Telgeb::follow(call::SavePolicy::Step step, const std::function<bool()> &mayAsk)
+QList<store::SaveFailure> Telgeb::follow(call::SavePolicy::Step step,
+                                         const std::function<bool()> &mayAsk)
 {
     using Action = call::SavePolicy::Step::Action;
     switch (step.action) {
     case Action::nothing:
-        return;
+        return {};
     case Action::wait:
         notebookPause_->start(int(step.waitMs));
-        return;
+        return {};
     case Action::keep:
         notebookPause_->stop();
         archive_.keep(dataToStore());
-        return;
+        return {};
     case Action::saveAndWait:
-        saveAll(mayAsk);
-        return;
+        return saveAll(mayAsk);
     }
+    return {};
 }
 
 void Telgeb::autosave()
@@ -485,15 +491,19 @@ void Telgeb::autosaveDone(const QList<store::SaveFailure> &failures)
     emit autosaved(failures);
 }
 
-void Telgeb::saveAll(const std::function<bool()> &mayAsk)
+QList<store::SaveFailure> Telgeb::saveAll(const std::function<bool()> &mayAsk)
 {
     notebookPause_->stop();
     const store::StoredData data = dataToStore();
-    for (auto failures = archive_.save(data); !failures.isEmpty(); failures = archive_.save(data)) {
-        if (!mayAsk() || dialogs_.saveFailed(this, store::failureReport(failures)) ==
-                             Dialogs::SaveChoice::discard)
-            return;
-    }
+    QList<store::SaveFailure> failures = archive_.save(data);
+    // A termination signal, also one that comes while the question is shown, never waits for
+    // an answer nobody may give.
+    while (!failures.isEmpty() && !terminating_ && mayAsk() &&
+           dialogs_.saveFailed(this, store::failureReport(failures)) ==
+               Dialogs::SaveChoice::retry &&
+           !terminating_)
+        failures = archive_.save(data);
+    return failures;
 }
 
 void Telgeb::commitData(const std::function<bool()> &mayAsk)
@@ -512,13 +522,31 @@ void Telgeb::beenden()
     // save holds it.
     if (session_.gespraech())
         endCall();
-    follow(last);
+    const QList<store::SaveFailure> failures = follow(last);
+    if (terminating_ && !failures.isEmpty()) {
+        const QString report = store::terminationReport(failures);
+        std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
+        store::leaveNote(archive_.directory(), report);
+    }
     ui_.zeit1->stop();
     ui_.zeit2->stop();
     if (info_)
         info_->close();
     emit finished();
     close();
+}
+
+void Telgeb::terminate()
+{
+    terminating_ = true;
+    // Asked already, by "Beenden": the question goes, and that end reports what is not saved.
+    // done(), not close(): a question without a cancel button ignores being closed.
+    if (savePolicy_.ended()) {
+        if (auto *question = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            question->done(QDialog::Rejected);
+        return;
+    }
+    beenden();
 }
 
 QString Telgeb::callDescription() const

@@ -62,6 +62,9 @@ public slots:
     void callButtonPressed();
     void infozeigen();
     void beenden();
+    // A termination signal (SIGTERM, SIGINT, SIGHUP): ends as "Beenden" does, but never asks.
+    // What could not be saved is named on stderr and at the next start.
+    void terminate();
     void logoClicked();
     void countryChosen(int row);
     void bookRowClicked(int row);
@@ -103,9 +106,10 @@ private:
     QString shownNumberDescription() const;
     void endCall();
     // Does what the save policy said.
-    void follow(
+    // Does what the save policy said; the files a save now could not write.
+    QList<store::SaveFailure> follow(
         call::SavePolicy::Step step, const std::function<bool()> &mayAsk = [] { return true; });
-    void saveAll(const std::function<bool()> &mayAsk);
+    QList<store::SaveFailure> saveAll(const std::function<bool()> &mayAsk);
     void autosaveDone(const QList<store::SaveFailure> &failures);
     store::StoredData dataToStore() const;
 
@@ -119,6 +123,7 @@ private:
     QTimer *notebookPause_ = nullptr; // after the last change of the notebook; asks savePolicy_
     TelgebUi ui_;
     QPointer<info::InfoWindow> info_;
+    bool terminating_ = false; // a termination signal came: nothing more is asked
 
     void connectOverview();
     QPointer<overview::CallOverview> overview_;

@@ -237,15 +237,15 @@ void Archive::waitForWrites()
 
 void Archive::readAtStart()
 {
-    StoredData data = files_.load();
+    StoredData data = files_.load(fileSystem_);
     QList<MonthTotal> history = months_.read();
     {
         const std::lock_guard lock(mutex_);
         unreadable_ = files_.unreadable();
         // The call list and the months file after the four, as the start-up notice names them.
-        if (csv::isUnreadable(calls_.filePath()))
+        if (csv::isUnreadable(calls_.filePath(), fileSystem_))
             unreadable_ << CallList::fileName;
-        if (csv::isUnreadable(months_.filePath()))
+        if (csv::isUnreadable(months_.filePath(), fileSystem_))
             unreadable_ << MonthHistory::fileName;
         loaded_.emplace(std::move(data));
         history_ = std::move(history);
@@ -310,14 +310,15 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     }
     // Rows that could not be written wait, in their order, for the next occasion.
     std::optional<SaveFailure> callsFailure;
-    while (!unwrittenRows_.isEmpty() && !(callsFailure = calls_.append(unwrittenRows_.first())))
+    while (!unwrittenRows_.isEmpty() &&
+           !(callsFailure = calls_.append(unwrittenRows_.first(), fileSystem_)))
         unwrittenRows_.removeFirst();
     // A month's row is written once: a month closed again, because the state file still named it
     // after a crash or could not be written, finds its row there.
     std::optional<SaveFailure> monthsFailure;
     while (!unwrittenMonths_.isEmpty()) {
         const MonthTotal &total = unwrittenMonths_.first();
-        if (!months_.holds(total) && (monthsFailure = months_.append(total)))
+        if (!months_.holds(total) && (monthsFailure = months_.append(total, fileSystem_)))
             break;
         monthsWritten.append(unwrittenMonths_.takeFirst());
     }

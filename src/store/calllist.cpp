@@ -184,9 +184,9 @@ QString CallList::rowOf(const CallRecord &record)
     });
 }
 
-std::optional<SaveFailure> CallList::append(const CallRecord &record) const
+std::optional<SaveFailure> CallList::append(const CallRecord &record, FileSystem &fileSystem) const
 {
-    return csv::appendRows(filePath(), fileName, header(), {rowOf(record)});
+    return csv::appendRows(filePath(), fileName, header(), {rowOf(record)}, fileSystem);
 }
 
 CallListRead CallList::read() const

@@ -80,7 +80,8 @@ public:
 
     // Appends the call's row; the file is created with its header when missing. On failure the
     // file is as it was.
-    std::optional<SaveFailure> append(const CallRecord &record) const;
+    std::optional<SaveFailure> append(const CallRecord &record,
+                                      FileSystem &fileSystem = FileSystem::system()) const;
 
     // The rows that read back as whole calls, in the file's order, and how many rows do not: a
     // row of another number of fields than 9 or 11, a field that is not what its column holds, a

@@ -163,57 +163,59 @@ QByteArray closingBytes(QByteArrayView tail)
     return {};
 }
 
-// size bytes of fd from offset; fewer when they cannot be read.
-QByteArray readAt(int fd, qint64 offset, qint64 size)
+// size bytes of fd from offset; nullopt when they cannot all be read.
+std::optional<QByteArray> readAt(FileSystem &fs, int fd, qint64 offset, qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n =
-            ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+            fs.pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return std::nullopt;
         done += n;
     }
-    bytes.truncate(done);
     return bytes;
 }
 
 // The end of a file of size bytes from the start of a row: the bytes behind the first line end
 // of its last 16 KiB (more when they hold none), or the whole file when it is not larger. Only
 // the last row can be damaged, by a write cut short, so this is all an append needs; a quoted
-// field that ran on over line ends from before that part is taken as closed.
-QByteArray lastRows(int fd, qint64 size)
+// field that ran on over line ends from before that part is taken as closed. nullopt when the
+// end cannot be read: what new rows need before them is then not known.
+std::optional<QByteArray> lastRows(FileSystem &fs, int fd, qint64 size)
 {
     for (qint64 length = 16 * 1024;; length *= 2) {
         if (length >= size)
-            return readAt(fd, 0, size);
-        QByteArray tail = readAt(fd, size - length, length);
+            return readAt(fs, fd, 0, size);
+        const std::optional<QByteArray> tail = readAt(fs, fd, size - length, length);
+        if (!tail)
+            return std::nullopt;
         // A line end is never part of a UTF-8 sequence: the rest decodes as it stands.
-        if (const qsizetype lineEnd = tail.indexOf('\n'); lineEnd >= 0)
-            return tail.sliced(lineEnd + 1);
+        if (const qsizetype lineEnd = tail->indexOf('\n'); lineEnd >= 0)
+            return tail->sliced(lineEnd + 1);
     }
 }
 
-// Opens path without waiting for a FIFO's other end; a descriptor only for a regular file.
-// Otherwise -1, with errno for a failed open and 0 for a file of another kind.
-int openRegular(const QString &path, int flags, int &error)
+// Opens path without waiting for a FIFO's other end and without following a link; a descriptor
+// only for a regular file. Otherwise -1, with errno for a failed open and 0 for a file of
+// another kind (a link among them). On a regular file O_NONBLOCK changes nothing.
+int openRegular(FileSystem &fs, const QString &path, int flags, int &error)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = fs.open(path, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = errno;
+        // O_NOFOLLOW says ELOOP for a link: not a file of ours, whatever it points to.
+        error = errno == ELOOP ? 0 : errno;
         return -1;
     }
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fs.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         error = S_ISDIR(status.st_mode) ? EISDIR : 0;
-        ::close(fd);
+        fs.close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     error = 0;
     return fd;
 }
@@ -319,10 +321,10 @@ QList<QStringList> parse(const QString &text)
     return scan(text).rows;
 }
 
-QList<QStringList> readFile(const QString &path)
+QList<QStringList> readFile(const QString &path, FileSystem &fileSystem)
 {
     QList<QStringList> rows;
-    RowReader reader(path);
+    RowReader reader(path, -1, fileSystem);
     while (reader.next()) {
         QStringList fields;
         const qsizetype count = std::min(reader.fieldCount(), RowReader::maxFields);
@@ -358,14 +360,15 @@ qsizetype wholeCharacters(QByteArrayView bytes)
 
 } // namespace
 
-RowReader::RowReader(const QString &path, qint64 limit)
+RowReader::RowReader(const QString &path, qint64 limit, FileSystem &fileSystem)
+    : fileSystem_(fileSystem)
 {
     int error = 0;
-    fd_ = openRegular(path, O_RDONLY, error);
+    fd_ = openRegular(fileSystem_, path, O_RDONLY, error);
     if (fd_ < 0)
         return;
     struct stat status = {};
-    size_ = ::fstat(fd_, &status) == 0 ? qint64(status.st_size) : 0;
+    size_ = fileSystem_.fstat(fd_, &status) == 0 ? qint64(status.st_size) : 0;
     if (limit >= 0)
         size_ = std::min(size_, limit);
 }
@@ -373,7 +376,7 @@ RowReader::RowReader(const QString &path, qint64 limit)
 RowReader::~RowReader()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        fileSystem_.close(fd_);
 }
 
 bool RowReader::fill()
@@ -384,7 +387,7 @@ bool RowReader::fill()
     buffer_.resize(qsizetype(std::min<qint64>(partSize, size_ - position_)));
     ssize_t n = 0;
     do {
-        n = ::pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(position_));
+        n = fileSystem_.pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(position_));
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
         // A read error ends the file here.
@@ -526,12 +529,12 @@ bool RowReader::next()
     }
 }
 
-bool isUnreadable(const QString &path)
+bool isUnreadable(const QString &path, FileSystem &fileSystem)
 {
     int error = 0;
-    const int fd = openRegular(path, O_RDONLY, error);
+    const int fd = openRegular(fileSystem, path, O_RDONLY, error);
     if (fd >= 0) {
-        ::close(fd);
+        fileSystem.close(fd);
         return false;
     }
     // A missing file holds nothing yet, and a directory is no file: appending says so.
@@ -539,44 +542,59 @@ bool isUnreadable(const QString &path)
 }
 
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
-                                      const QStringList &header, const QStringList &rows)
+                                      const QStringList &header, const QStringList &rows,
+                                      FileSystem &fileSystem)
 {
     const QString directory = QFileInfo(path).absolutePath();
-    QDir().mkpath(directory);
-    const bool existed = QFileInfo::exists(path);
+    makeDirectory(directory, fileSystem);
+    struct stat before = {};
+    const bool existed = fileSystem.lstat(path, &before) == 0;
 
     // Append mode: every write goes to the end, whatever was read before. Only a regular file is
-    // written: a FIFO would swallow the rows, a device such as /dev/full never end.
+    // written: a FIFO would swallow the rows, a device such as /dev/full never end, and a link
+    // would carry them out of the data directory.
     int openError = 0;
-    const int fd = openRegular(path, O_RDWR | O_APPEND | O_CREAT, openError);
+    const int fd = openRegular(fileSystem, path, O_RDWR | O_APPEND | O_CREAT, openError);
     if (fd < 0) {
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geöffnet werden: ") +
                                          (openError != 0 ? errorText(openError) : notRegular)};
     }
     struct stat status = {};
-    const qint64 oldSize = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
+    const qint64 oldSize = fileSystem.fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
 
-    QByteArray bytes = closingBytes(lastRows(fd, oldSize));
+    const std::optional<QByteArray> tail = lastRows(fileSystem, fd, oldSize);
+    if (!tail) {
+        const int error = errno != 0 ? errno : EIO;
+        fileSystem.close(fd);
+        return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht gelesen werden: ") +
+                                         errorText(error)};
+    }
+    QByteArray bytes = closingBytes(*tail);
     if (oldSize == 0)
         bytes = byteOrderMark + row(header).toUtf8();
     for (const QString &line : rows)
         bytes += line.toUtf8();
 
-    int error = writeAll(fd, bytes);
+    int error = writeAll(fd, bytes, fileSystem);
     // Some file systems report a full disk only when the data reaches it.
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+    if (error == 0 && fileSystem.fsync(fd) != 0 && errno != EINVAL)
         error = errno;
+    // A write may say it wrote what it did not: the size tells.
+    struct stat after = {};
+    if (error == 0 &&
+        (fileSystem.fstat(fd, &after) != 0 || after.st_size != oldSize + bytes.size()))
+        error = EIO;
     if (error != 0) {
         // Half a row would be taken for a damaged line; what was there before stays whole. Should
         // the cut fail as well, the next row still begins on a line of its own.
-        std::ignore = ::ftruncate(fd, oldSize);
-        ::close(fd);
+        fileSystem.ftruncate(fd, oldSize);
+        fileSystem.close(fd);
         return SaveFailure{fileName, QStringLiteral("Die Datei konnte nicht geschrieben werden: ") +
                                          errorText(error)};
     }
-    ::close(fd);
+    fileSystem.close(fd);
     if (!existed)
-        syncDirectory(directory);
+        syncDirectory(directory, fileSystem);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/datafiles.h"
+#include "store/filesystem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,10 +36,10 @@ std::optional<double> toAmount(QByteArrayView text);
 // last line gives no row.
 QList<QStringList> parse(const QString &text);
 
-// The rows of a file; none when it is missing or unreadable. Only a regular file is read, and
-// opening it never waits (a FIFO in its place gives no rows at once). Read as RowReader reads
+// The rows of a file; none when it is missing or unreadable. Only a regular file is read, never
+// through a link, and opening it never waits (a FIFO in its place gives no rows at once). Read as RowReader reads
 // it: a field keeps at most RowReader::maxFieldBytes of its bytes.
-QList<QStringList> readFile(const QString &path);
+QList<QStringList> readFile(const QString &path, FileSystem &fileSystem = FileSystem::system());
 
 // What an append puts behind a last row that has no line end, before its own rows: the cut row
 // keeps it as its last field, without quotes, so it never reads as whole once a line end follows
@@ -56,7 +57,8 @@ public:
     static constexpr qsizetype maxFields = 64;
 
     // Reads the file as far as it reaches when opened, or the first limit bytes of it.
-    explicit RowReader(const QString &path, qint64 limit = -1);
+    explicit RowReader(const QString &path, qint64 limit = -1,
+                       FileSystem &fileSystem = FileSystem::system());
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
@@ -89,6 +91,7 @@ private:
     void addByte(char c);
     void endField();
 
+    FileSystem &fileSystem_;
     int fd_ = -1;
     qint64 size_ = 0;
     qint64 position_ = 0;
@@ -107,9 +110,9 @@ private:
     bool lastQuoted_ = false;  // the row's last field did
 };
 
-// Whether a file is there but cannot be read as one: no permission, a FIFO or a device in its
-// place. Such a file is never written. A missing file and a directory are not unreadable.
-bool isUnreadable(const QString &path);
+// Whether a file is there but cannot be read as one: no permission, a link, a FIFO or a device
+// in its place. Such a file is never written. A missing file and a directory are not unreadable.
+bool isUnreadable(const QString &path, FileSystem &fileSystem = FileSystem::system());
 
 // Appends rows to a file and syncs it to the disk before returning, so a crash right after
 // keeps them. A missing or empty file first gets the byte order mark and the header. What is
@@ -117,8 +120,9 @@ bool isUnreadable(const QString &path);
 // open quote, is first closed off so the new rows stand on lines of their own; only the file's
 // last rows are read for it, so appending costs the same however long the file is. A write that
 // fails half-way is cut back to what was there. Anything but a regular file in its place is left
-// alone and reported. fileName names the file in the failure.
+// alone and reported, a link too (it is not followed). fileName names the file in the failure.
 std::optional<SaveFailure> appendRows(const QString &path, const QString &fileName,
-                                      const QStringList &header, const QStringList &rows);
+                                      const QStringList &header, const QStringList &rows,
+                                      FileSystem &fileSystem = FileSystem::system());
 
 } // namespace store::csv

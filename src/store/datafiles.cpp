@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,11 @@ QByteArray digestOf(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
+QByteArray checksumOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 struct FileRead
 {
     enum class State
@@ -76,56 +82,152 @@ struct FileRead
     QByteArray bytes;
 };
 
-FileRead readFile(const QString &path)
+// A file of the data directory, never through a link (a link is named, like any file that is
+// not a regular one, and left alone) and without blocking: a FIFO in its place must not hang.
+FileRead readFile(FileSystem &fs, const QString &path,
+                  qint64 limit = std::numeric_limits<qint64>::max())
 {
-    // Without blocking: a FIFO in place of a data file must not hang the start.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = fs.open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         return {missing ? FileRead::State::missing : FileRead::State::unreadable, {}};
     }
     struct stat status = {};
-    const bool statted = ::fstat(fd, &status) == 0;
+    const bool statted = fs.fstat(fd, &status) == 0;
     if (statted && S_ISDIR(status.st_mode)) {
         // Holds no data to keep, and cannot be replaced either: saving will say so.
-        ::close(fd);
+        fs.close(fd);
         return {FileRead::State::missing, {}};
     }
     if (!statted || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+        fs.close(fd);
         return {FileRead::State::unreadable, {}};
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    std::optional<QByteArray> bytes = readAll(fd, fs, limit);
+    fs.close(fd);
+    if (!bytes)
         return {FileRead::State::unreadable, {}};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {FileRead::State::unreadable, {}};
-    return {FileRead::State::read, std::move(bytes)};
+    return {FileRead::State::read, *std::move(bytes)};
 }
 
 const QString cannotCreate = QStringLiteral("Die Datei konnte nicht angelegt werden: ");
 const QString cannotWrite = QStringLiteral("Die Datei konnte nicht geschrieben werden: ");
 const QString cannotReplace = QStringLiteral("Die Datei konnte nicht ersetzt werden: ");
 const QByteArray recordEnd = QByteArrayLiteral("fertig\r\n");
+const QString oldTemporarySuffix = QStringLiteral(".neu");
+
+// One temporary of a set as the record names it. The earlier versions' records named the file
+// alone: its temporary was "<name>.neu", and no size or checksum was kept.
+struct RecordEntry
+{
+    QString fileName;
+    QString temporary;
+    std::optional<qint64> size;
+    QByteArray checksum;
+};
+
+struct Record
+{
+    enum class State
+    {
+        missing,
+        whole,
+        cut,     // the save was killed while writing it: no rename had begun
+        unusable // cannot be read whole, or is no file of ours: nothing is known from it
+    };
+    State state = State::missing;
+    QList<RecordEntry> entries;
+};
+
+// "teldat.xxl;teldat.xxl.neu-k3J9aQ;27;<sha256>" for each temporary, then the end line.
+QByteArray recordBytes(const QList<RecordEntry> &entries)
+{
+    QByteArray bytes;
+    for (const RecordEntry &entry : entries) {
+        bytes += entry.fileName.toUtf8() + ';' + entry.temporary.toUtf8() + ';' +
+                 QByteArray::number(entry.size.value_or(0)) + ';' + entry.checksum + "\r\n";
+    }
+    return bytes + recordEnd;
+}
+
+// What one line of a record says.
+struct RecordLine
+{
+    enum class Kind
+    {
+        ignored, // names no file of the set
+        entry,
+        damaged // names a file of the set, but not the way a record does
+    };
+    Kind kind = Kind::ignored;
+    RecordEntry entry{};
+};
+
+RecordLine recordLineOf(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.trimmed().split(';');
+    const QString fileName = QString::fromUtf8(fields.value(0));
+    if (!DataFiles::bookSet().contains(fileName))
+        return {};
+    if (fields.size() == 1)
+        return {RecordLine::Kind::entry,
+                {fileName, fileName + oldTemporarySuffix, std::nullopt, {}}};
+    bool sized = false;
+    const qint64 size = fields.size() == 4 ? fields.at(2).toLongLong(&sized) : 0;
+    const QString temporary = QString::fromUtf8(fields.value(1));
+    if (!sized || size < 0 || fields.at(3).size() != 64 ||
+        !DataFiles::isTemporaryOf(fileName, temporary))
+        return {RecordLine::Kind::damaged, {}};
+    return {RecordLine::Kind::entry, {fileName, temporary, size, fields.at(3)}};
+}
+
+Record readRecord(FileSystem &fs, const QString &path)
+{
+    struct stat status = {};
+    if (fs.lstat(path, &status) != 0)
+        return {errno == ENOENT || errno == ENOTDIR ? Record::State::missing
+                                                    : Record::State::unusable,
+                {}};
+    // Another user's record, or a huge one, is not ours: it is neither read nor trusted.
+    if (!isOwnRegularFile(status) || status.st_size > DataFiles::maxRecordSize)
+        return {Record::State::unusable, {}};
+    const FileRead file = readFile(fs, path, DataFiles::maxRecordSize);
+    if (file.state != FileRead::State::read)
+        return {Record::State::unusable, {}};
+    if (!file.bytes.endsWith(recordEnd))
+        return {Record::State::cut, {}};
+    Record record{Record::State::whole, {}};
+    QStringList named;
+    for (const QByteArray &line : file.bytes.chopped(recordEnd.size()).split('\n')) {
+        const RecordLine read = recordLineOf(line);
+        // A file of the set named twice, or not as a record names it: nothing is known.
+        if (read.kind == RecordLine::Kind::damaged ||
+            (read.kind == RecordLine::Kind::entry && named.contains(read.entry.fileName)))
+            return {Record::State::unusable, {}};
+        if (read.kind == RecordLine::Kind::entry) {
+            named.append(read.entry.fileName);
+            record.entries.append(read.entry);
+        }
+    }
+    return record;
+}
 
 // Why the temporary beside path could not be made; error is errno right after the call.
-QString openFailure(const QString &directory, const QString &path, int error)
+QString openFailure(FileSystem &fs, const QString &directory, const QString &path, int error)
 {
     if (const QString problem = directoryProblem(directory); !problem.isEmpty())
         return problem;
-    const QFileInfo existing(path);
-    if (existing.isDir())
+    struct stat existing = {};
+    const bool exists = fs.lstat(path, &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
         return errorText(EISDIR);
     // A file this user could not write is not replaced behind its back.
-    if (existing.exists() && !existing.isWritable())
+    if (exists && fs.access(path, W_OK) != 0)
         return errorText(EACCES);
     return error != 0 ? errorText(error) : QStringLiteral("Ursache unbekannt");
 }
 
-// The writes of one save, all through the file system handed in.
+// The steps of one save, all through the file system handed in.
 class Writer
 {
 public:
@@ -135,26 +237,35 @@ public:
 
     QString path(const QString &fileName) const { return QDir(directory_).filePath(fileName); }
 
-    // Writes bytes whole to the temporary of fileName and syncs it; nothing is left on failure.
-    std::optional<SaveFailure> writeTemporary(const QString &fileName, const QByteArray &bytes)
+    struct Temporary
+    {
+        QString name; // empty on failure
+        std::optional<SaveFailure> failure;
+    };
+
+    // Writes bytes whole to a new temporary of fileName and syncs it; nothing is left on failure.
+    Temporary writeTemporary(const QString &fileName, const QByteArray &bytes)
     {
         const QString target = path(fileName);
-        const QString temporary = path(DataFiles::temporaryName(fileName));
-        const QFileInfo existing(target);
-        if (existing.isDir() || (existing.exists() && !existing.isWritable()))
-            return SaveFailure{fileName, cannotCreate + openFailure(directory_, target, 0)};
+        struct stat old = {};
+        const bool exists = fs_.lstat(target, &old) == 0;
+        if (exists && (S_ISDIR(old.st_mode) || fs_.access(target, W_OK) != 0))
+            return {{},
+                    SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, 0)}};
+        QString temporary;
         errno = 0;
         const int fd =
-            fs_.open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+            createUnique(directory_, DataFiles::temporaryPrefix(fileName), temporary, fs_);
         if (fd < 0) {
             const int error = errno;
-            return SaveFailure{fileName, cannotCreate + openFailure(directory_, target, error)};
+            return {
+                {},
+                SaveFailure{fileName, cannotCreate + openFailure(fs_, directory_, target, error)}};
         }
-        // The new file keeps the old one's permissions.
-        struct stat old = {};
-        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
-            ::fchmod(fd, old.st_mode & 07777);
-        int error = writeAll(fd, bytes);
+        // The new file keeps the old one's permissions, when the old one is ours.
+        if (exists && isOwnRegularFile(old))
+            fs_.fchmod(fd, old.st_mode & 07777);
+        int error = writeAll(fd, bytes, fs_);
         // Some file systems report a full disk only when the data reaches it.
         if (error == 0 && fs_.fsync(fd) != 0 && errno != EINVAL)
             error = errno;
@@ -170,24 +281,21 @@ public:
         }
         if (fs_.close(fd) != 0 && !failure)
             failure = SaveFailure{fileName, cannotWrite + errorText(errno)};
-        if (failure)
-            fs_.unlink(temporary);
-        return failure;
+        if (failure) {
+            fs_.unlink(path(temporary));
+            return {{}, failure};
+        }
+        return {temporary, std::nullopt};
     }
 
-    // The record of a set about to be renamed: its names, then an end line, synced.
-    int writeRecord(const QStringList &fileNames)
+    // The record of a set about to be renamed, synced; never in place of anything that is there.
+    int writeRecord(const QList<RecordEntry> &entries)
     {
-        QByteArray bytes;
-        for (const QString &fileName : fileNames)
-            bytes += fileName.toUtf8() + "\r\n";
-        bytes += recordEnd;
         const QString record = path(DataFiles::commitRecord);
-        const int fd =
-            fs_.open(record, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = fs_.open(record, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
             return errno;
-        int error = writeAll(fd, bytes);
+        int error = writeAll(fd, recordBytes(entries), fs_);
         if (error == 0 && fs_.fsync(fd) != 0 && errno != EINVAL)
             error = errno;
         if (fs_.close(fd) != 0 && error == 0)
@@ -198,9 +306,9 @@ public:
     }
 
     // 0, or the errno of the rename.
-    int replace(const QString &fileName)
+    int replace(const QString &temporary, const QString &fileName)
     {
-        if (fs_.rename(path(DataFiles::temporaryName(fileName)), path(fileName)) == 0)
+        if (fs_.rename(path(temporary), path(fileName)) == 0)
             return 0;
         return errno != 0 ? errno : EIO;
     }
@@ -208,27 +316,35 @@ public:
     int remove(const QString &fileName) { return fs_.unlink(path(fileName)) == 0 ? 0 : errno; }
 
     // Makes the renames durable; a directory that cannot be synced is left as it is.
-    void syncDirectory()
+    void syncDirectory() { store::syncDirectory(directory_, fs_); }
+
+    // Whether the file holds exactly size bytes with this checksum.
+    bool holdsWhole(const QString &fileName, qint64 size, const QByteArray &checksum)
     {
-        const int fd = fs_.open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (fd < 0)
-            return;
-        fs_.fsync(fd);
-        fs_.close(fd);
+        const FileRead file = readFile(fs_, path(fileName), size);
+        return file.state == FileRead::State::read && file.bytes.size() == size &&
+               checksumOf(file.bytes) == checksum;
     }
 
-private:
-    int writeAll(int fd, const QByteArray &bytes) { return store::writeAll(fd, bytes, fs_); }
+    // This user's regular files of the directory that are temporaries of fileName.
+    QStringList ownTemporaries(const QStringList &names, const QString &fileName)
+    {
+        QStringList own;
+        for (const QString &name : names) {
+            struct stat status = {};
+            if (DataFiles::isTemporaryOf(fileName, name) && fs_.lstat(path(name), &status) == 0 &&
+                isOwnRegularFile(status))
+                own.append(name);
+        }
+        return own;
+    }
 
+    QStringList names() { return fs_.list(directory_); }
+
+private:
     FileSystem &fs_;
     QString directory_;
 };
-
-bool isRegularFile(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 } // namespace
 
@@ -249,17 +365,27 @@ QString DataFiles::filePath(const QString &fileName) const
     return QDir(directory_).filePath(fileName);
 }
 
-StoredData DataFiles::load()
+StoredData DataFiles::load(FileSystem &fileSystem)
 {
     unreadable_.clear();
     known_.clear();
     // A save cut off by a kill is finished (or undone) before anything is read.
-    recover();
+    const Recovery recovery = recoverSet(fileSystem);
     // All four are looked at, the book files of an empty phone book too: they are written at
     // exit, and one that cannot be read must be kept.
     QHash<QString, QByteArray> contents;
     for (const QString &fileName : fileNames()) {
-        FileRead file = readFile(filePath(fileName));
+        if (const auto waiting = recovery.waiting.constFind(fileName);
+            waiting != recovery.waiting.cend()) {
+            // The file itself may be of the old set: the new one is read, but not taken as what
+            // the file holds.
+            FileRead file = readFile(fileSystem, filePath(*waiting));
+            if (file.state == FileRead::State::read) {
+                contents.insert(fileName, std::move(file.bytes));
+                continue;
+            }
+        }
+        FileRead file = readFile(fileSystem, filePath(fileName));
         if (file.state == FileRead::State::unreadable) {
             unreadable_.append(fileName);
         } else if (file.state == FileRead::State::read) {
@@ -295,15 +421,16 @@ StoredData DataFiles::parse(const FileReader &read)
     return data;
 }
 
-bool DataFiles::holds(const QString &fileName, const QByteArray &bytes,
+bool DataFiles::holds(FileSystem &fileSystem, const QString &fileName, const QByteArray &bytes,
                       const QByteArray &digest) const
 {
     const auto known = known_.constFind(fileName);
     if (known == known_.cend() || known->size != bytes.size() || known->digest != digest)
         return false;
     // Still there as it was left, as far as a look at it can tell.
-    const QFileInfo info(filePath(fileName));
-    return info.isFile() && info.size() == bytes.size();
+    struct stat status = {};
+    return fileSystem.lstat(filePath(fileName), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size == bytes.size();
 }
 
 QStringList DataFiles::bookSet()
@@ -311,157 +438,241 @@ QStringList DataFiles::bookSet()
     return {teldat, telbucha, telbuchb};
 }
 
-QString DataFiles::temporaryName(const QString &fileName)
+QString DataFiles::temporaryPrefix(const QString &fileName)
 {
-    return fileName + QStringLiteral(".neu");
+    return fileName + oldTemporarySuffix + u'-';
+}
+
+bool DataFiles::isTemporaryOf(const QString &fileName, const QString &name)
+{
+    if (name == fileName + oldTemporarySuffix)
+        return true;
+    const QString prefix = temporaryPrefix(fileName);
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        return false;
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 bool DataFiles::recover(FileSystem &fileSystem)
 {
+    return !recoverSet(fileSystem).recordLeft;
+}
+
+DataFiles::Recovery DataFiles::recoverSet(FileSystem &fileSystem)
+{
     Writer writer(fileSystem, directory_);
-    const FileRead record = readFile(filePath(commitRecord));
-    QStringList named;
-    if (record.state == FileRead::State::read && record.bytes.endsWith(recordEnd)) {
-        const QList<QByteArray> lines = record.bytes.chopped(recordEnd.size()).split('\n');
-        for (const QByteArray &line : lines)
-            named.append(QString::fromUtf8(line.trimmed()));
+    const QStringList names = writer.names();
+    bool removed = false;
+    const auto removeAll = [&](const QStringList &leftovers) {
+        for (const QString &name : leftovers)
+            removed = writer.remove(name) == 0 || removed;
+    };
+    // The notebook is never one of a set: a temporary of its own is a save cut off.
+    removeAll(writer.ownTemporaries(names, notizen));
+
+    const Record record = readRecord(fileSystem, filePath(commitRecord));
+    QHash<QString, QStringList> leftovers;
+    for (const QString &fileName : bookSet())
+        leftovers.insert(fileName, writer.ownTemporaries(names, fileName));
+    // While a record stays, the set's new bytes are where its temporaries are: one each.
+    const auto waiting = [&] {
+        Recovery left{true, {}};
+        for (const QString &fileName : bookSet()) {
+            if (leftovers.value(fileName).size() == 1)
+                left.waiting.insert(fileName, leftovers.value(fileName).first());
+        }
+        return left;
+    };
+
+    if (record.state == Record::State::unusable)
+        return waiting();
+    if (record.state != Record::State::whole) {
+        // No record, or one cut off before any rename: the old set is whole on the disk.
+        for (const QString &fileName : bookSet())
+            removeAll(leftovers.value(fileName));
+        if (record.state == Record::State::cut) {
+            const int error = writer.remove(commitRecord);
+            writer.syncDirectory();
+            return {error != 0 && error != ENOENT, {}};
+        }
+        if (removed)
+            writer.syncDirectory();
+        return {};
     }
-    bool whole = true;
-    for (const QString &fileName : fileNames()) {
-        const QString temporary = temporaryName(fileName);
-        if (!isRegularFile(filePath(temporary)))
+
+    // Each temporary is looked at before any is renamed: all of them, or none.
+    QList<RecordEntry> toRename;
+    bool anyRenamed = false;
+    bool sound = true;
+    for (const RecordEntry &entry : record.entries) {
+        struct stat status = {};
+        if (fileSystem.lstat(filePath(entry.temporary), &status) != 0) {
+            // Renamed already, by the save itself or an earlier start; or lost.
+            anyRenamed = true;
+            sound = sound &&
+                    (!entry.size || writer.holdsWhole(entry.fileName, *entry.size, entry.checksum));
             continue;
-        // Only a whole record says that every file of its set was written and synced.
-        if (named.contains(fileName)) {
-            if (writer.replace(fileName) != 0)
-                whole = false;
-            known_.remove(fileName);
-        } else {
-            writer.remove(temporary);
+        }
+        if (isOwnRegularFile(status) &&
+            (!entry.size || writer.holdsWhole(entry.temporary, *entry.size, entry.checksum)))
+            toRename.append(entry);
+        else
+            sound = false;
+    }
+    if (!sound) {
+        // Nothing is renamed. Before the first rename the old set is whole where it is; after
+        // it, the new set is only where its temporaries were found whole.
+        Recovery left{true, {}};
+        for (const RecordEntry &entry : anyRenamed ? toRename : QList<RecordEntry>())
+            left.waiting.insert(entry.fileName, entry.temporary);
+        return left;
+    }
+    int error = 0;
+    for (const RecordEntry &entry : toRename) {
+        if (error == 0)
+            error = writer.replace(entry.temporary, entry.fileName);
+        if (error == 0) {
+            known_.remove(entry.fileName);
+            leftovers[entry.fileName].removeOne(entry.temporary);
         }
     }
-    if (record.state == FileRead::State::missing)
-        return true;
     writer.syncDirectory();
-    if (!whole)
-        return false;
-    const int error = writer.remove(commitRecord);
-    return error == 0 || error == ENOENT;
+    if (error != 0)
+        return waiting();
+    // What the record did not name is a save of its own that was cut off.
+    for (const QString &fileName : bookSet())
+        removeAll(leftovers.value(fileName));
+    const int removal = writer.remove(commitRecord);
+    return {removal != 0 && removal != ENOENT, {}};
+}
+
+std::optional<DataFiles::Planned> DataFiles::plan(FileSystem &fileSystem, const QString &fileName,
+                                                  QByteArray bytes) const
+{
+    if (unreadable_.contains(fileName))
+        return std::nullopt;
+    QByteArray digest = digestOf(bytes);
+    if (holds(fileSystem, fileName, bytes, digest))
+        return std::nullopt;
+    return Planned{fileName, std::move(bytes), std::move(digest)};
 }
 
 QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSystem)
 {
-    makeDirectory(directory_);
-    const bool noRecordLeft = recover(fileSystem);
-    Writer writer(fileSystem, directory_);
-
-    struct Planned
-    {
-        QString fileName;
-        QByteArray bytes;
-        QByteArray digest;
-    };
-    const auto plan = [&](const QString &fileName, QByteArray bytes) -> std::optional<Planned> {
-        if (unreadable_.contains(fileName))
-            return std::nullopt;
-        QByteArray digest = digestOf(bytes);
-        if (holds(fileName, bytes, digest))
-            return std::nullopt;
-        return Planned{fileName, std::move(bytes), std::move(digest)};
-    };
-
+    makeDirectory(directory_, fileSystem);
+    const bool recordLeft = recoverSet(fileSystem).recordLeft;
     QList<SaveFailure> failures;
-    bool replaced = false;
 
-    // The notebook stands alone.
-    if (const auto notebook = plan(notizen, notizenBytes(data))) {
-        if (auto failure = writer.writeTemporary(notizen, notebook->bytes)) {
-            failures.append(*std::move(failure));
-        } else if (const int error = writer.replace(notizen)) {
-            writer.remove(temporaryName(notizen));
-            failures.append({notizen, cannotReplace + errorText(error)});
-        } else {
-            known_.insert(notizen, {notebook->bytes.size(), notebook->digest});
-            replaced = true;
-        }
-    }
+    if (const auto notebook = plan(fileSystem, notizen, notizenBytes(data)))
+        replaceAlone(fileSystem, *notebook, failures);
 
     QList<Planned> set;
-    for (auto &&planned : {plan(teldat, teldatBytes(data)), plan(telbucha, telbuchaBytes(data)),
-                           plan(telbuchb, telbuchbBytes(data))}) {
+    for (auto &&planned : {plan(fileSystem, teldat, teldatBytes(data)),
+                           plan(fileSystem, telbucha, telbuchaBytes(data)),
+                           plan(fileSystem, telbuchb, telbuchbBytes(data))}) {
         if (planned)
             set.append(*planned);
     }
     // While an earlier set's record is left, its temporaries wait for their renames: writing or
     // removing any file of the set now would pair the old set's files with the new one's.
-    if (!noRecordLeft && !set.isEmpty()) {
+    if (recordLeft) {
         for (const Planned &member : set)
             failures.append(
                 {member.fileName,
                  cannotReplace + QStringLiteral("%1 ist von einem früheren Speichern übrig")
                                      .arg(commitRecord)});
-        set.clear();
+        return failures;
     }
-    // Each file of the set says for itself whether it can be written.
-    QList<SaveFailure> setFailures;
+    replaceSet(fileSystem, set, failures);
+    return failures;
+}
+
+void DataFiles::replaceAlone(FileSystem &fileSystem, const Planned &file,
+                             QList<SaveFailure> &failures)
+{
+    Writer writer(fileSystem, directory_);
+    const Writer::Temporary temporary = writer.writeTemporary(file.fileName, file.bytes);
+    if (temporary.failure) {
+        failures.append(*temporary.failure);
+        return;
+    }
+    if (const int error = writer.replace(temporary.name, file.fileName)) {
+        writer.remove(temporary.name);
+        failures.append({file.fileName, cannotReplace + errorText(error)});
+        return;
+    }
+    known_.insert(file.fileName, {file.bytes.size(), file.digest});
+    // The rename lasts only once the directory itself is on the disk.
+    writer.syncDirectory();
+}
+
+void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
+                           QList<SaveFailure> &failures)
+{
+    if (set.size() == 1) {
+        replaceAlone(fileSystem, set.first(), failures);
+        return;
+    }
+    if (set.isEmpty())
+        return;
+    Writer writer(fileSystem, directory_);
+
+    // 1. Each file of the set says for itself whether it can be written.
+    QList<RecordEntry> entries;
+    QList<SaveFailure> own;
     for (const Planned &member : set) {
-        if (auto failure = writer.writeTemporary(member.fileName, member.bytes))
-            setFailures.append(*std::move(failure));
+        const Writer::Temporary temporary = writer.writeTemporary(member.fileName, member.bytes);
+        if (temporary.failure)
+            own.append(*temporary.failure);
+        else
+            entries.append(
+                {member.fileName, temporary.name, member.bytes.size(), checksumOf(member.bytes)});
     }
     const auto giveUp = [&](const QString &reason) {
+        for (const RecordEntry &entry : entries)
+            writer.remove(entry.temporary);
         for (const Planned &member : set) {
-            writer.remove(temporaryName(member.fileName));
-            const auto own = std::find_if(
-                setFailures.cbegin(), setFailures.cend(),
-                [&](const SaveFailure &failure) { return failure.fileName == member.fileName; });
-            failures.append(own != setFailures.cend() ? *own
-                                                      : SaveFailure{member.fileName, reason});
+            const auto failed = std::find_if(own.cbegin(), own.cend(), [&](const SaveFailure &f) {
+                return f.fileName == member.fileName;
+            });
+            failures.append(failed != own.cend() ? *failed : SaveFailure{member.fileName, reason});
         }
     };
-    const bool asOneSet = set.size() > 1;
-    int recordError = 0;
-    if (setFailures.isEmpty() && asOneSet) {
-        QStringList names;
-        for (const Planned &member : set)
-            names.append(member.fileName);
-        recordError = writer.writeRecord(names);
-    }
-    if (!setFailures.isEmpty()) {
+    if (!own.isEmpty()) {
         QStringList failed;
-        for (const SaveFailure &failure : setFailures)
+        for (const SaveFailure &failure : own)
             failed.append(failure.fileName);
         giveUp(cannotReplace +
                QStringLiteral("Die Dateien des Telefonbuchs werden nur zusammen ersetzt; nicht "
                               "geschrieben: %1")
                    .arg(failed.join(QStringLiteral(", "))));
-    } else if (recordError != 0) {
-        giveUp(cannotReplace + QStringLiteral("%1 konnte nicht geschrieben werden (%2)")
-                                   .arg(commitRecord, errorText(recordError)));
-    } else if (!set.isEmpty()) {
-        // The record is on the disk before any file of the set is renamed.
-        if (asOneSet)
-            writer.syncDirectory();
-        int error = 0;
-        for (const Planned &member : set) {
-            // Once a rename has failed, the rest stay beside their files for the next try.
-            if (error == 0)
-                error = writer.replace(member.fileName);
-            if (error != 0) {
-                failures.append({member.fileName, cannotReplace + errorText(error)});
-            } else {
-                known_.insert(member.fileName, {member.bytes.size(), member.digest});
-                replaced = true;
-            }
-        }
-        writer.syncDirectory();
-        if (asOneSet && error == 0)
-            writer.remove(commitRecord);
-        return failures;
+        return;
     }
-    // The renames last only once the directory itself is on the disk.
-    if (replaced)
-        writer.syncDirectory();
-    return failures;
+
+    // 2. The record, and its directory entry, on the disk before any file of the set is renamed.
+    if (const int error = writer.writeRecord(entries)) {
+        giveUp(cannotReplace + QStringLiteral("%1 konnte nicht geschrieben werden (%2)")
+                                   .arg(commitRecord, errorText(error)));
+        return;
+    }
+    writer.syncDirectory();
+
+    // 3. The renames. Once one has failed, the rest stay beside their files for the next try.
+    int error = 0;
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        if (error == 0)
+            error = writer.replace(entries.at(i).temporary, set.at(i).fileName);
+        if (error != 0)
+            failures.append({set.at(i).fileName, cannotReplace + errorText(error)});
+        else
+            known_.insert(set.at(i).fileName, {set.at(i).bytes.size(), set.at(i).digest});
+    }
+
+    // 4. The renames made durable; only then the record goes.
+    writer.syncDirectory();
+    if (error == 0)
+        writer.remove(commitRecord);
 }
 
 QByteArray DataFiles::notizenBytes(const StoredData &data)
@@ -496,14 +707,32 @@ std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &b
     const QFileInfo info(path);
     Writer writer(fileSystem, info.absolutePath());
     const QString fileName = info.fileName();
-    if (auto failure = writer.writeTemporary(fileName, bytes))
-        return failure;
-    if (const int error = writer.replace(fileName)) {
-        writer.remove(DataFiles::temporaryName(fileName));
+    const Writer::Temporary temporary = writer.writeTemporary(fileName, bytes);
+    if (temporary.failure)
+        return temporary.failure;
+    if (const int error = writer.replace(temporary.name, fileName)) {
+        writer.remove(temporary.name);
         return SaveFailure{fileName, cannotReplace + errorText(error)};
     }
     writer.syncDirectory();
     return std::nullopt;
+}
+
+std::optional<SaveFailure> leaveNote(const QString &directory, const QString &text,
+                                     FileSystem &fileSystem)
+{
+    return replaceWhole(QDir(directory).filePath(unsavedNote), text.toUtf8(), fileSystem);
+}
+
+QString takeNote(const QString &directory, FileSystem &fileSystem)
+{
+    const QString path = QDir(directory).filePath(unsavedNote);
+    struct stat status = {};
+    if (fileSystem.lstat(path, &status) != 0 || !isOwnRegularFile(status))
+        return {};
+    const FileRead note = readFile(fileSystem, path, 64 * 1024);
+    fileSystem.unlink(path);
+    return note.state == FileRead::State::read ? QString::fromUtf8(note.bytes) : QString();
 }
 
 } // namespace store

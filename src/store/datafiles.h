@@ -49,13 +49,16 @@ public:
     const QString &directory() const { return directory_; }
 
     // Reads the four files in their order; a missing or damaged file gives the defaults. Remembers
-    // what each file holds, and which files are there but could not be read.
-    StoredData load();
+    // what each file holds, and which files are there but could not be read. A replacement cut
+    // off by a kill is finished or undone first; while the record of one is left (one that cannot
+    // be read whole), the phone book is read from the set's waiting temporaries where they are,
+    // so that it is the new set as a whole.
+    StoredData load(FileSystem &fileSystem = FileSystem::system());
 
     // The files that are there but could not be read by the last load() (no permission, a read
-    // error, a FIFO or a device in their place), in their order. save() leaves them as they are. A
-    // directory in a file's place counts as no file: it holds nothing to keep, and save() reports
-    // that it cannot replace it.
+    // error, a link, a FIFO or a device in their place), in their order. save() leaves them as
+    // they are. A directory in a file's place counts as no file: it holds nothing to keep, and
+    // save() reports that it cannot replace it.
     QStringList unreadable() const { return unreadable_; }
 
     // The bytes of one file by its name; empty when the file is missing or unreadable.
@@ -69,26 +72,37 @@ public:
     static StoredData parse(const FileReader &read);
 
     // Writes the four files in their order. Each is written whole and synced beside the old one
-    // under temporaryName(), then renamed over it. The notebook is replaced on its own; the three
-    // files of the phone book (the state file with the count, the names, the numbers) are replaced
-    // as one set: all of them written first, and only then all renamed, so that a failure leaves
-    // the old three together. A kill between two renames is made good by the next load() or
-    // save(): the set's names are in commitRecord, written and synced before the first rename and
-    // removed after the last. Returns the files that could not be replaced; a file is not written
-    // when it could not be read, nor when it already holds these bytes (as last read or written),
-    // so calling save() again after a failure tries only the files that failed.
+    // in a temporary of its own (temporaryPrefix() and six characters nobody can guess, created
+    // exclusively), then renamed over it. The notebook is replaced on its own; the three files of
+    // the phone book (the state file with the count, the names, the numbers) are replaced as one
+    // set: all of them written first, and only then all renamed, so that a failure leaves the old
+    // three together. A kill between two renames is made good by the next load() or save(): each
+    // temporary of the set is named in commitRecord with its size and checksum, written and
+    // synced before the first rename and removed after the last. Returns the files that could not
+    // be replaced; a file is not written when it could not be read, nor when it already holds
+    // these bytes (as last read or written), so calling save() again after a failure tries only
+    // the files that failed.
     QList<SaveFailure> save(const StoredData &data, FileSystem &fileSystem = FileSystem::system());
 
-    // Finishes or undoes a replacement that was cut off: with a whole commitRecord, renames the
-    // temporaries it names; removes every other temporary and the record. True when no record
-    // is left.
+    // Finishes or undoes a replacement that was cut off. A whole commitRecord has its temporaries
+    // renamed once each is found whole (its size and checksum), or already renamed; a record cut
+    // off while it was written undoes the set (no rename had begun). Only the set's three files
+    // are renamed, whatever the record names. A record that cannot be read whole (another user's,
+    // no permission, no regular file, larger than maxRecordSize) is left with its temporaries.
+    // Every other temporary of the four files is removed, but only when it is a regular file of
+    // this user: nothing of anyone else's is touched. True when no record is left.
     bool recover(FileSystem &fileSystem = FileSystem::system());
 
     // The files of the phone book that are replaced together.
     static QStringList bookSet();
     static inline const QString commitRecord = QStringLiteral("ersetzen.txt");
-    // "teldat.xxl.neu": where a file is written before it replaces the old one.
-    static QString temporaryName(const QString &fileName);
+    // A record is a few lines; anything larger is no record of ours and is never read.
+    static constexpr qint64 maxRecordSize = 4096;
+    // "teldat.xxl.neu-": a file's temporaries are named so, and six characters more.
+    static QString temporaryPrefix(const QString &fileName);
+    // Whether name is a temporary of fileName: "teldat.xxl.neu-k3J9aQ", or "teldat.xxl.neu" as
+    // the earlier versions named it.
+    static bool isTemporaryOf(const QString &fileName, const QString &name);
 
     static QByteArray notizenBytes(const StoredData &data);
     static QByteArray teldatBytes(const StoredData &data);
@@ -105,9 +119,30 @@ private:
         qint64 size = 0;
         QByteArray digest;
     };
+    // A file's new bytes, to be written.
+    struct Planned
+    {
+        QString fileName;
+        QByteArray bytes;
+        QByteArray digest;
+    };
+    struct Recovery
+    {
+        bool recordLeft = false;
+        // While a record is left: the set's files whose new bytes wait in a temporary, and its
+        // name.
+        QHash<QString, QString> waiting;
+    };
 
     QString filePath(const QString &fileName) const;
-    bool holds(const QString &fileName, const QByteArray &bytes, const QByteArray &digest) const;
+    bool holds(FileSystem &fileSystem, const QString &fileName, const QByteArray &bytes,
+               const QByteArray &digest) const;
+    Recovery recoverSet(FileSystem &fileSystem);
+    std::optional<Planned> plan(FileSystem &fileSystem, const QString &fileName,
+                                QByteArray bytes) const;
+    void replaceAlone(FileSystem &fileSystem, const Planned &file, QList<SaveFailure> &failures);
+    void replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
+                    QList<SaveFailure> &failures);
 
     QString directory_;
     QStringList unreadable_;
@@ -115,9 +150,20 @@ private:
 };
 
 // Writes a file the user named (a statement to keep) whole in place of path, the way the data
-// files are written: beside it, synced, checked, then renamed over it; on failure the old file
-// stays as it was. The failure names the file and gives the system's reason in German.
+// files are written: beside it in a temporary nobody can guess or plant, synced, checked, then
+// renamed over it; on failure the old file stays as it was. The failure names the file and gives
+// the system's reason in German.
 std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &bytes,
                                         FileSystem &fileSystem = FileSystem::system());
+
+// The note an end by a signal leaves for the next start when not everything could be saved
+// ("nicht-gespeichert.txt" in the data directory): written as a whole, UTF-8. On a full disk
+// it may not fit either; the end says it on stderr all the same.
+inline const QString unsavedNote = QStringLiteral("nicht-gespeichert.txt");
+std::optional<SaveFailure> leaveNote(const QString &directory, const QString &text,
+                                     FileSystem &fileSystem = FileSystem::system());
+// The note left by the last end, removed once read; empty when there is none. Only a small
+// regular file of this user's is read.
+QString takeNote(const QString &directory, FileSystem &fileSystem = FileSystem::system());
 
 } // namespace store

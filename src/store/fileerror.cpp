@@ -85,6 +85,14 @@ QString autosaveFailureNote(const QList<SaveFailure> &failures)
     return lines.join(u'\n');
 }
 
+QString terminationReport(const QList<SaveFailure> &failures)
+{
+    QStringList lines{QStringLiteral(
+        "WENDRAK wurde von außen beendet; nicht alle Daten konnten gespeichert werden:")};
+    lines << failureLines(failures);
+    return lines.join(u'\n');
+}
+
 QString unreadableReport(const QStringList &fileNames)
 {
     if (fileNames.isEmpty())

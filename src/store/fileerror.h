@@ -26,6 +26,10 @@ QString failureReport(const QList<SaveFailure> &failures);
 // reason, no question.
 QString autosaveFailureNote(const QList<SaveFailure> &failures);
 
+// What a termination signal (SIGTERM, SIGINT, SIGHUP) could not save, with a line for each file
+// and its reason: on stderr as the program ends, and as a note at the next start.
+QString terminationReport(const QList<SaveFailure> &failures);
+
 // The note at start-up that the named files could not be read and are kept as they are; empty
 // when there are none.
 QString unreadableReport(const QStringList &fileNames);

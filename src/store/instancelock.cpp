@@ -11,12 +11,14 @@
 
 namespace store {
 
-InstanceLock::InstanceLock(const QString &directory) : directory_(directory) {}
+InstanceLock::InstanceLock(const QString &directory, FileSystem &fileSystem)
+    : directory_(directory), fileSystem_(fileSystem)
+{}
 
 InstanceLock::~InstanceLock()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        fileSystem_.close(fd_);
 }
 
 bool InstanceLock::acquire()
@@ -24,19 +26,18 @@ bool InstanceLock::acquire()
     if (fd_ >= 0)
         return true;
     heldByAnother_ = false;
-    makeDirectory(directory_);
+    makeDirectory(directory_, fileSystem_);
     // Not inherited by a program started from here, which would hold the lock on after this one.
-    const int fd =
-        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = fileSystem_.open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
     int result;
     do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
+        result = fileSystem_.flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result != 0) {
         heldByAnother_ = errno == EWOULDBLOCK;
-        ::close(fd);
+        fileSystem_.close(fd);
         return false;
     }
     fd_ = fd;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/filesystem.h"
+
 #include <QString>
 
 namespace store {
@@ -11,7 +13,7 @@ namespace store {
 class InstanceLock
 {
 public:
-    explicit InstanceLock(const QString &directory);
+    explicit InstanceLock(const QString &directory, FileSystem &fileSystem = FileSystem::system());
     ~InstanceLock();
 
     InstanceLock(const InstanceLock &) = delete;
@@ -28,6 +30,7 @@ public:
 
 private:
     QString directory_;
+    FileSystem &fileSystem_;
     int fd_ = -1;
     bool heldByAnother_ = false;
 };

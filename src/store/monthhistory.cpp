@@ -54,9 +54,10 @@ QString MonthHistory::rowOf(const MonthTotal &total)
     return csv::row({total.monat(), csv::amount(total.gebuehrenDm), anrufe});
 }
 
-std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total) const
+std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total,
+                                                FileSystem &fileSystem) const
 {
-    return csv::appendRows(filePath(), fileName, header(), {rowOf(total)});
+    return csv::appendRows(filePath(), fileName, header(), {rowOf(total)}, fileSystem);
 }
 
 std::optional<SaveFailure> MonthHistory::close(const ClosedMonth &closed,

@@ -42,7 +42,8 @@ public:
     static QStringList header();
     static QString rowOf(const MonthTotal &total);
 
-    std::optional<SaveFailure> append(const MonthTotal &total) const;
+    std::optional<SaveFailure> append(const MonthTotal &total,
+                                      FileSystem &fileSystem = FileSystem::system()) const;
 
     // Appends the closed month with the number of calls the call list holds for it.
     std::optional<SaveFailure> close(const ClosedMonth &closed, const CallList &calls) const;

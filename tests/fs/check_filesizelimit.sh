@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program in a real X server under a file size limit (ulimit -f) that the notebook
-# exceeds. SIGTERM saves as "Beenden" does: the program is not killed by SIGXFSZ but asks what to
-# do about the file it could not write, and ends when told to end without it. The notebook on
-# disk is the old one, whole; the files within the limit are saved.
+# exceeds. SIGTERM saves what it can: the program is not killed by SIGXFSZ, asks nothing (nobody
+# may be there to answer), names the notebook on stderr and ends. The notebook on disk is the old
+# one, whole; the files within the limit are saved; the next start names what was not saved.
 #
 #   check_filesizelimit.sh <path to the wendrak binary>
 set -euo pipefail
@@ -62,24 +62,59 @@ asks() {
     question=$(windows | grep -vx "$main_window" | head -n 1)
     [ -n "$question" ]
 }
-if ! poll 10 asks; then
-    status=0
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || status=$?; app_pid=; }
-    fail "after SIGTERM under the limit the program showed no question (ended with status $status)"
-fi
-[ "$(sha256sum <"$data/notizen.txt")" = "$old_notes" ] || fail "the notebook is not the old one"
-[ -f "$data/telbucha.txt" ] || fail "telbucha.txt, within the limit, was not saved"
-
-# The default button tries again, the next one ends without the file.
-xdotool windowfocus --sync "$question" key Tab space
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-poll 10 ended || fail "the program did not end when told to end without the notebook"
+poll 10 ended || {
+    asks && fail "after SIGTERM under the limit the program asks a question nobody may answer"
+    fail "the program did not end within 10 s after SIGTERM"
+}
 status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q "notizen.txt" "$work/wendrak.log" || fail "stderr does not name notizen.txt"
 [ "$(sha256sum <"$data/notizen.txt")" = "$old_notes" ] || fail "the notebook is not the old one"
-[ "$(ls -A "$data" | sort | tr '\n' ' ')" = "notizen.txt telbucha.txt telbuchb.txt teldat.xxl " ] ||
+[ -f "$data/telbucha.txt" ] || fail "telbucha.txt, within the limit, was not saved"
+[ "$(ls -A "$data" | sort | tr '\n' ' ')" = "nicht-gespeichert.txt notizen.txt telbucha.txt telbuchb.txt teldat.xxl " ] ||
     fail "the data directory holds $(ls -A "$data" | tr '\n' ' ')"
+grep -q "notizen.txt" "$data/nicht-gespeichert.txt" || fail "the note does not name notizen.txt"
 
-echo "PASS: under a file size limit SIGTERM asked about the notebook, kept it whole and ended"
+# The next start, without a limit, says what was not saved, once.
+"$binary" >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+# The note comes first; the main window waits until it is read.
+poll 20 shown || fail "no window at the next start within 20 s"
+note_window=$main_window
+[ ! -e "$data/nicht-gespeichert.txt" ] || fail "the note is left after it was shown"
+xdotool windowfocus --sync "$note_window" key Return
+other() { windows | grep -qvx "$note_window"; }
+poll 10 other || fail "the next start did not name what was not saved before its window"
+kill -TERM "$app_pid"
+poll 10 ended || fail "the program did not end within 10 s after the second SIGTERM"
+wait "$app_pid" || true
+app_pid=
+
+# "Beenden" under the limit asks; a SIGTERM while the question waits ends the program all the same.
+(ulimit -f 1 && exec "$binary") >"$work/wendrak.log" 2>&1 &
+app_pid=$!
+poll 20 shown || fail "no window within 20 s at the third start"
+geometry=
+settled() {
+    local now
+    now=$(xdotool getwindowgeometry --shell "$main_window")
+    [ "$now" = "$geometry" ] && grep -qx 'WIDTH=648' <<<"$now" && return 0
+    geometry=$now
+    return 1
+}
+poll 10 settled || fail "the window did not settle: $geometry"
+eval "$geometry"
+sleep 0.5
+beenden=(531 420 77 19) # c10 at (0, 90) on t10 at (7965, 6210), 1155 x 285
+xdotool mousemove $((X + beenden[0] + beenden[2] / 2)) $((Y + beenden[1] + beenden[3] / 2)) click 1
+poll 10 asks || fail "\"Beenden\" under the limit asked nothing"
+kill -TERM "$app_pid"
+poll 10 ended || fail "a SIGTERM while \"Beenden\" asked did not end the program"
+wait "$app_pid" || true
+app_pid=
+grep -q "notizen.txt" "$data/nicht-gespeichert.txt" || fail "the note does not name notizen.txt"
+
+echo "PASS: under a file size limit SIGTERM asked nothing, kept the notebook whole, named it and ended"

@@ -38,8 +38,9 @@ void FileSizeLimitTest::saveUnderALimit_data()
     for (const QString &name : DataFiles::fileNames())
         all << name + tooLarge;
     QTest::newRow("no byte allowed") << true << qint64(0) << all;
+    // Room for the phone book's files and the record of their set, with its checksums.
     QTest::newRow("only the notebook too large")
-        << true << qint64(100) << QStringList{DataFiles::notizen + tooLarge};
+        << true << qint64(1000) << QStringList{DataFiles::notizen + tooLarge};
     // Without it the signal ends the process: the case is real.
     QTest::newRow("without the start-up, SIGXFSZ kills") << false << qint64(0) << QStringList();
 }

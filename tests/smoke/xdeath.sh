@@ -67,7 +67,7 @@ month=$(date +%-m)
 expected=$'-1\r\n"'"$month"$'"\r\n0.12\r\n'
 actual=$(cat "$data/teldat.xxl"; echo x)
 [ "${actual%x}" = "$expected" ] || fail "teldat.xxl is $(cat -A "$data/teldat.xxl")"
-for leftover in "$data"/*.neu "$data/ersetzen.txt"; do
+for leftover in "$data"/*.neu "$data"/*.neu-* "$data/ersetzen.txt"; do
     [ ! -e "$leftover" ] || fail "left behind: $leftover"
 done
 echo "ok: the X server's death kept the call and the note"

@@ -104,7 +104,8 @@ public:
 
     int open(const QString &path, int flags, mode_t mode) override
     {
-        const bool state = path.endsWith(DataFiles::temporaryName(DataFiles::teldat));
+        const bool state =
+            QFileInfo(path).fileName().startsWith(DataFiles::temporaryPrefix(DataFiles::teldat));
         if (state) {
             std::unique_lock lock(mutex_);
             ++begun_;

@@ -1,5 +1,6 @@
 #include "store/datafiles.h"
 
+#include "support/failingfilesystem.h"
 #include "support/filebytes.h"
 #include "support/filesizelimit.h"
 #include "support/ordinaryuser.h"
@@ -656,9 +657,11 @@ void DataFilesTest::retryWritesOnlyWhatFailed()
     DataFiles dataFiles = files();
     dataFiles.load();
     const StoredData data = fullPhoneBook();
-    // A directory where the numbers file is written first: the phone book cannot be saved.
-    QVERIFY(QDir(dir_->path()).mkdir(DataFiles::temporaryName(DataFiles::telbuchb)));
-    QCOMPARE(dataFiles.save(data).size(), 3);
+    // The numbers file's temporary cannot be made, once: the phone book cannot be saved.
+    FailingFileSystem failing(FailingFileSystem::Call::open,
+                              DataFiles::temporaryPrefix(DataFiles::telbuchb), ENOSPC);
+    QCOMPARE(dataFiles.save(data, failing).size(), 3);
+    QCOMPARE(failing.failed, 1);
     QCOMPARE(bytesOf(DataFiles::notizen), DataFiles::notizenBytes(data));
     QCOMPARE(bytesOf(DataFiles::teldat), oldTeldat);
     const QDateTime longAgo(QDate(2000, 1, 1), QTime(12, 0));
@@ -668,8 +671,7 @@ void DataFilesTest::retryWritesOnlyWhatFailed()
         QVERIFY(notebook.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
 
-    QVERIFY(QDir(dir_->path()).rmdir(DataFiles::temporaryName(DataFiles::telbuchb)));
-    QVERIFY(dataFiles.save(data).isEmpty());
+    QVERIFY(dataFiles.save(data, failing).isEmpty());
 
     QCOMPARE(QFileInfo(path(DataFiles::notizen)).lastModified(), longAgo);
     QCOMPARE(bytesOf(DataFiles::teldat), DataFiles::teldatBytes(data));

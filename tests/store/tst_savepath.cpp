@@ -9,16 +9,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 using namespace store;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// How the log names a temporary of fileName; also the name earlier versions gave it.
+QString temporaryOf(const QString &fileName)
+{
+    return fileName + u".neu"_s;
+}
 
 // Notes each call by the names of the files it touches: "fsync teldat.xxl.neu".
 class LoggingFileSystem : public FileSystem
@@ -33,7 +41,8 @@ public:
         const int fd = FileSystem::open(path, flags, mode);
         if (fd >= 0)
             names_[fd] = nameOf(path);
-        note(u"open "_s + nameOf(path));
+        // Looking at a file is not writing it.
+        note(((flags & O_ACCMODE) == O_RDONLY ? u"read "_s : u"open "_s) + nameOf(path));
         return fd;
     }
     ssize_t write(int fd, const char *data, size_t size) override
@@ -108,9 +117,12 @@ private:
         if (!stopped())
             log << line;
     }
+    // A temporary by its file's name and ".neu": the rest of its name is chance.
     QString nameOf(const QString &path) const
     {
-        const QString relative = QDir(directory_).relativeFilePath(path);
+        QString relative = QDir(directory_).relativeFilePath(path);
+        static const QRegularExpression unique(u"\\.neu-[A-Za-z0-9]{6}$"_s);
+        relative.replace(unique, u".neu"_s);
         return relative == u"."_s ? u"<directory>"_s : relative;
     }
 
@@ -147,7 +159,7 @@ QStringList bookTemporariesTouched(const QStringList &log)
 {
     QStringList touched;
     for (const QString &name : {DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb}) {
-        const QString temporary = DataFiles::temporaryName(name);
+        const QString temporary = temporaryOf(name);
         for (const QString &call : {u"open "_s, u"write "_s, u"unlink "_s}) {
             if (log.contains(call + temporary))
                 touched << call + temporary;
@@ -181,6 +193,8 @@ private slots:
     void aRecordCutShortLeavesTheOldSet();
     void renamesThatKeepFailingLeaveTheWaitingSetAlone();
     void removalsThatKeepFailingNeverMixTwoSaves();
+    void aRecordRenamesOnlyWholeTemporaries_data();
+    void aRecordRenamesOnlyWholeTemporaries();
 };
 
 void SavePathTest::eachFileIsSyncedBeforeItsRename()
@@ -190,7 +204,7 @@ void SavePathTest::eachFileIsSyncedBeforeItsRename()
     QVERIFY(DataFiles(dir.path()).save(phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s), fs).isEmpty());
 
     for (const QString &name : DataFiles::fileNames()) {
-        const QString temporary = DataFiles::temporaryName(name);
+        const QString temporary = temporaryOf(name);
         const qsizetype rename = at(fs.log, u"rename %1 %2"_s.arg(temporary, name));
         const qsizetype lastWrite = fs.log.lastIndexOf(u"write "_s + temporary, rename);
         const qsizetype sync = at(fs.log, u"fsync "_s + temporary);
@@ -257,7 +271,7 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
     data.notiztext += u"neu\r\n"_s;
 
     LoggingFileSystem fs(dir.path());
-    fs.shortWriteTo = DataFiles::temporaryName(file);
+    fs.shortWriteTo = temporaryOf(file);
     DataFiles files(dir.path());
     files.load();
     const QList<SaveFailure> failures = files.save(data, fs);
@@ -267,7 +281,7 @@ void SavePathTest::aShortWriteIsCaughtBeforeTheRename()
                      [&](const SaveFailure &failure) { return failure.fileName == file; });
     QVERIFY(own != failures.cend());
     QVERIFY2(own->reason.contains(u"Bytes geschrieben"_s), qPrintable(own->reason));
-    QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(DataFiles::temporaryName(file))));
+    QVERIFY(!fs.log.join(u'\n').contains(u"rename %1"_s.arg(temporaryOf(file))));
     const StoredData read = DataFiles(dir.path()).load();
     if (file == DataFiles::notizen) {
         QCOMPARE(read.notiztext, old.notiztext);
@@ -338,7 +352,7 @@ void SavePathTest::aKillWhileWritingLeavesTheOldSetAndNoTemporary()
     const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s}, u"3"_s);
     QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
     // A temporary cut off half-way, and no record: the save never came to its renames.
-    const QString temporary = dir.filePath(DataFiles::temporaryName(DataFiles::telbucha));
+    const QString temporary = dir.filePath(temporaryOf(DataFiles::telbucha));
     QVERIFY(writeFileBytes(temporary, "\"Anna\"\r\n\"Cor"));
     const StoredData read = DataFiles(dir.path()).load();
     QCOMPARE(setOf(read), setOf(old));
@@ -371,8 +385,7 @@ void SavePathTest::aRecordCutShortLeavesTheOldSet()
     };
     for (const auto &[fileName, bytes] : written) {
         const bool isRecord = fileName == DataFiles::commitRecord;
-        QFile file(
-            QDir(dir.path()).filePath(isRecord ? fileName : DataFiles::temporaryName(fileName)));
+        QFile file(QDir(dir.path()).filePath(isRecord ? fileName : temporaryOf(fileName)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
     }
@@ -439,6 +452,84 @@ void SavePathTest::removalsThatKeepFailingNeverMixTwoSaves()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
                           DataFiles::teldat}));
+}
+
+void SavePathTest::aRecordRenamesOnlyWholeTemporaries_data()
+{
+    QTest::addColumn<int>("renamed");     // of the set's three files, before the kill
+    QTest::addColumn<QString>("damage");  // what then happened to the record or a temporary
+    QTest::addColumn<bool>("becomesNew"); // the set the next start reads
+    QTest::addColumn<bool>("recordLeft");
+    QTest::newRow("killed before the first rename") << 0 << QString() << true << false;
+    QTest::newRow("killed after the first rename") << 1 << QString() << true << false;
+    QTest::newRow("killed after the last rename") << 3 << QString() << true << false;
+    QTest::newRow("the names' temporary shorter than its record says")
+        << 0 << u"short"_s << false << true;
+    QTest::newRow("the names' temporary with other bytes of its length")
+        << 0 << u"other bytes"_s << false << true;
+    QTest::newRow("the record cut inside a checksum") << 0 << u"record cut"_s << false << false;
+    // Nothing is known from it: the set is read where its new bytes wait, and nothing is renamed.
+    QTest::newRow("the record with a line of the set damaged")
+        << 0 << u"line damaged"_s << true << true;
+    QTest::newRow("the record naming the notebook too") << 1 << u"notebook"_s << true << false;
+}
+
+void SavePathTest::aRecordRenamesOnlyWholeTemporaries()
+{
+    QFETCH(int, renamed);
+    QFETCH(QString, damage);
+    QFETCH(bool, becomesNew);
+    QFETCH(bool, recordLeft);
+    TempDataDirectory dir;
+    const StoredData old = phoneBook({u"Anna"_s, u"Bert"_s, u"Cora"_s}, u"3"_s);
+    const StoredData data = phoneBook({u"Bert"_s, u"Cora"_s}, u"4"_s);
+    QVERIFY(DataFiles(dir.path()).save(old).isEmpty());
+
+    LoggingFileSystem killed(dir.path());
+    killed.stopAfterRenames = renamed;
+    DataFiles files(dir.path());
+    files.load();
+    files.save(data, killed);
+    const QString record = dir.filePath(DataFiles::commitRecord);
+    QByteArray bytes = dir.bytes(DataFiles::commitRecord);
+    QVERIFY2(renamed == 3 || bytes.endsWith("fertig\r\n"), bytes.constData());
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    const auto temporaryNamed = [&](const QString &fileName) {
+        for (const QString &name : names) {
+            if (name.startsWith(DataFiles::temporaryPrefix(fileName)))
+                return name;
+        }
+        return QString();
+    };
+    if (damage == u"short"_s || damage == u"other bytes"_s) {
+        const QString names = dir.filePath(temporaryNamed(DataFiles::telbucha));
+        QByteArray changed = fileBytes(names);
+        if (damage == u"short"_s)
+            changed.chop(3);
+        else
+            changed.replace("Bert", "Berg");
+        QVERIFY(writeFileBytes(names, changed));
+    } else if (damage == u"record cut"_s) {
+        QVERIFY(writeFileBytes(record, bytes.left(bytes.indexOf(';', 40) + 20)));
+    } else if (damage == u"line damaged"_s) {
+        QVERIFY(writeFileBytes(record, bytes.replace(";1", ";x")));
+    } else if (damage == u"notebook"_s) {
+        // A notebook cut off, and a record that claims it.
+        QVERIFY(writeFileBytes(dir.filePath(u"notizen.txt.neu-Zz9Zz9"_s), "\"Notiz"));
+        QVERIFY(writeFileBytes(record, "notizen.txt;notizen.txt.neu-Zz9Zz9;6;" +
+                                           QByteArray(64, 'a') + "\r\n" + bytes));
+    }
+
+    DataFiles next(dir.path());
+    const StoredData read = next.load();
+    QCOMPARE(setOf(read), setOf(becomesNew ? data : old));
+    QCOMPARE(read.notiztext, old.notiztext);
+    QCOMPARE(QFile::exists(record), recordLeft);
+    if (!recordLeft) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{DataFiles::notizen, DataFiles::telbucha, DataFiles::telbuchb,
+                              DataFiles::teldat}));
+    }
 }
 
 QTEST_GUILESS_MAIN(SavePathTest)
