@@ -37,8 +37,8 @@ std::optional<double> toAmount(QByteArrayView text);
 QList<QStringList> parse(const QString &text);
 
 // The rows of a file; none when it is missing or unreadable. Only a regular file is read, never
-// through a link, and opening it never waits (a FIFO in its place gives no rows at once). Read as RowReader reads
-// it: a field keeps at most RowReader::maxFieldBytes of its bytes.
+// through a link, and opening it never waits (a FIFO in its place gives no rows at once). Read as
+// RowReader reads it: a field keeps at most RowReader::maxFieldBytes of its bytes.
 QList<QStringList> readFile(const QString &path, FileSystem &fileSystem = FileSystem::system());
 
 // What an append puts behind a last row that has no line end, before its own rows: the cut row

@@ -9,6 +9,7 @@
 #include "support/filebytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ public:
 
     int open(const QString &path, int flags, mode_t mode) override
     {
-        if (failState && path.endsWith(DataFiles::temporaryName(DataFiles::teldat))) {
+        if (failState && DataFiles::isTemporaryOf(DataFiles::teldat, QFileInfo(path).fileName())) {
             errno = EACCES;
             return -1;
         }
