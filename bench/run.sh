@@ -17,6 +17,8 @@ if [ -x "$build/bench/bench_window" ]; then
     "$build/bench/bench_window" --autosave
     echo "== bench_window --files (call end, month total, month close)"
     "$build/bench/bench_window" --files
+    echo "== bench_window --notebook (call start and end, 100 MB notebook)"
+    "$build/bench/bench_window" --notebook
     echo "== bench_window --exit (10 and 100 MB)"
     "$build/bench/bench_window" --exit
 fi
