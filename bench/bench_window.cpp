@@ -16,11 +16,11 @@
 #include "widgets/notebookview.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -267,8 +267,8 @@ int exitScale()
         w->beenden();
         delete w;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        floorMs = writeSyncRenameMs(dir.path(),
-                                    fileBytes(QDir(dir.path()).filePath(store::DataFiles::notizen)));
+        floorMs = writeSyncRenameMs(
+            dir.path(), fileBytes(QDir(dir.path()).filePath(store::DataFiles::notizen)));
         return ms;
     };
     double tenFloor = 0, hundredFloor = 0;
@@ -308,9 +308,8 @@ int notebookCalls()
     constexpr int runs = 7;
     std::vector<double> line, start, end;
     for (int i = 0; i < runs; ++i) {
-        line.push_back(microsecondsPerCall(1, [&](int) {
-            w.ui().notiz0->append(QStringLiteral("Start: 05.3.96  14:07\n"));
-        }));
+        line.push_back(microsecondsPerCall(
+            1, [&](int) { w.ui().notiz0->append(QStringLiteral("Start: 05.3.96  14:07\n")); }));
         start.push_back(microsecondsPerCall(1, [&](int) { w.callButtonPressed(); }));
         w.ui().zeit2->stop();
         idle(saved + 1);

@@ -468,9 +468,9 @@ void Telgeb::infozeigen()
 
 store::StoredData Telgeb::dataToStore()
 {
-    state_.notiztext = book::toStoredText(ui_.notiz0->text());
     store::StoredData data;
-    data.notiztext = state_.notiztext;
+    // A shared copy: the archive converts it on its own thread.
+    data.notebook = ui_.notiz0->notebook();
     data.buchletzt = state_.buch.buchletzt();
     data.monat = state_.monat;
     data.monatgeb = state_.monatgeb;

@@ -467,7 +467,7 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
 QByteArray DataFiles::notizenBytes(const StoredData &data)
 {
     ValueWriter writer;
-    writer.writeText(data.notiztext);
+    writer.writeText(data.notebook ? data.notebook->toStoredText() : data.notiztext);
     return writer.bytes();
 }
 

@@ -2,6 +2,9 @@
 #include "store/archive.h"
 #include "store/csvfile.h"
 
+#include "book/notebook.h"
+#include "book/notebooktext.h"
+
 #include "support/filebytes.h"
 #include "support/savefailures.h"
 
@@ -172,6 +175,8 @@ private slots:
     void chartTakesTheClosedMonthsFromMemory();
     void waitingSaveFinishesBeforeTheArchiveGoes();
     void callsHoldEveryRowLoggedWrittenOrNot();
+    void theNotebookAsEditedIsStoredInItsStoredForm_data();
+    void theNotebookAsEditedIsStoredInItsStoredForm();
 };
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
@@ -440,6 +445,41 @@ void ArchiveTest::callsHoldEveryRowLoggedWrittenOrNot()
     archive.logCall(second);
     QCOMPARE(archive.calls(), (QList<CallRecord>{first, second}));
     QCOMPARE(CallList(dir.path()).records(), (QList<CallRecord>{first, second}));
+}
+
+void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm_data()
+{
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("in the background") << false;
+    QTest::newRow("the exit's save") << true;
+}
+
+// The window hands the notebook over as the editor holds it; the file holds the same bytes as
+// for its stored form: CR LF line ends, the code page, quotes doubled.
+void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm()
+{
+    QFETCH(bool, atExit);
+    QString edited = u"Notizbuch\n\nEr sagte: \"Ruf an\" \u2013 \u00D6l 5 \u20AC\r\n"_s;
+    while (edited.size() < 3 * book::NotebookText::pieceSize)
+        edited += u"Start: 06.3.96  10:00\nEnde: 10:02      0,24 DM\n\n"_s;
+    StoredData expected = sample(u"3"_s);
+    expected.notiztext = book::toStoredText(edited);
+    StoredData handed = sample(u"3"_s);
+    handed.notiztext.clear();
+    handed.notebook = book::NotebookText(edited);
+
+    TempDataDirectory dir;
+    Archive archive(dir.path());
+    archive.load();
+    if (atExit) {
+        QCOMPARE(archive.save(handed), QList<SaveFailure>());
+    } else {
+        QSignalSpy failures(&archive, &Archive::failuresChanged);
+        archive.keep(handed);
+        QCOMPARE(nextFailures(failures), QList<SaveFailure>());
+    }
+    verifyHolds(dir.path(), expected);
+    QCOMPARE(DataFiles::notizenBytes(handed), DataFiles::notizenBytes(expected));
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)
