@@ -255,31 +255,44 @@ int exitScale()
 {
     ManualClock clock;
     RecordingDialogs dialogs;
-    const auto exitMs = [&](int megabytes, double &floorMs) {
+    const auto exitMs = [&](int megabytes, double &floorMs, double &teardownMs) {
         QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
         auto *w = new Telgeb(clock, dialogs, dir.path());
         w->ui().zeit1->stop();
         w->ui().notiz0->setText(notebookOf(megabytes));
         w->ui().notiz0->moveCaretToEnd();
-        QCoreApplication::processEvents();
+        // Saved once before, as every call's end saves; the exit then finds one more line.
+        bool saved = false;
+        QObject::connect(w, &Telgeb::autosaved, [&saved] { saved = true; });
+        w->autosave();
+        while (!saved)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        w->ui().notiz0->append(QStringLiteral("Ende: 14:10      0,36 DM\n"));
         QElapsedTimer timer;
         timer.start();
         w->beenden();
+        const qint64 ended = timer.nsecsElapsed();
         delete w;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        floorMs = writeSyncRenameMs(
-            dir.path(), fileBytes(QDir(dir.path()).filePath(store::DataFiles::notizen)));
+        teardownMs = ms - double(ended) / 1e6;
+        const QByteArray bytes = fileBytes(QDir(dir.path()).filePath(store::DataFiles::notizen));
+        std::vector<double> floors;
+        for (int i = 0; i < 3; ++i)
+            floors.push_back(writeSyncRenameMs(dir.path(), bytes));
+        floorMs = median(floors);
         return ms;
     };
-    double tenFloor = 0, hundredFloor = 0;
-    const double ten = exitMs(10, tenFloor);
-    const double hundred = exitMs(100, hundredFloor);
-    std::printf("\"Beenden\" with a large notebook, until the window is gone\n");
-    std::printf("  10 MB                      %8.1f ms  %.2fx its write-sync-rename (%.1f ms)\n",
-                ten, ten / tenFloor, tenFloor);
-    std::printf("  100 MB                     %8.1f ms  %.2fx its write-sync-rename (%.1f ms)"
-                "  (goal <= 1.5x)\n",
-                hundred, hundred / hundredFloor, hundredFloor);
+    double tenFloor = 0, hundredFloor = 0, tenTeardown = 0, hundredTeardown = 0;
+    const double ten = exitMs(10, tenFloor, tenTeardown);
+    const double hundred = exitMs(100, hundredFloor, hundredTeardown);
+    std::printf(
+        "\"Beenden\" with a large notebook, until the window is gone (median of 3 floors)\n");
+    std::printf("  10 MB                      %8.1f ms  %.2fx its write-sync-rename (%.1f ms),"
+                " teardown %.1f ms\n",
+                ten, ten / tenFloor, tenFloor, tenTeardown);
+    std::printf("  100 MB                     %8.1f ms  %.2fx its write-sync-rename (%.1f ms),"
+                " teardown %.1f ms  (goal <= 1.5x)\n",
+                hundred, hundred / hundredFloor, hundredFloor, hundredTeardown);
     return 0;
 }
 

@@ -68,17 +68,17 @@ QString NotebookText::toString() const
     return text;
 }
 
-QString NotebookText::toStoredText() const
+void NotebookText::forEachStoredPart(const std::function<void(QStringView)> &take) const
 {
     // Every line end, whether LF, CR LF or a stray CR, becomes one CR LF, as in toStoredText();
     // a CR LF may fall on either side of two pieces.
-    qsizetype lineEnds = 0;
-    for (const QString &piece : pieces_)
-        lineEnds += piece.count(u'\n') + piece.count(u'\r');
-    QString text(size_ + lineEnds, Qt::Uninitialized);
-    QChar *out = text.data();
+    QString part;
     bool afterCr = false;
     for (const QString &piece : pieces_) {
+        // A high surrogate held back from the last part comes first.
+        const qsizetype held = part.size();
+        part.resize(held + 2 * piece.size());
+        QChar *out = part.data() + held;
         for (const QChar c : piece) {
             if (c == u'\n' && afterCr) {
                 afterCr = false;
@@ -92,8 +92,23 @@ QString NotebookText::toStoredText() const
                 *out++ = c;
             }
         }
+        part.truncate(out - part.constData());
+        const bool holdBack = !part.isEmpty() && part.back().isHighSurrogate();
+        take(QStringView(part).first(part.size() - (holdBack ? 1 : 0)));
+        part = holdBack ? QString(part.back()) : QString();
     }
-    text.truncate(out - text.constData());
+    if (!part.isEmpty())
+        take(part);
+}
+
+QString NotebookText::toStoredText() const
+{
+    qsizetype lineEnds = 0;
+    for (const QString &piece : pieces_)
+        lineEnds += piece.count(u'\n') + piece.count(u'\r');
+    QString text;
+    text.reserve(size_ + lineEnds);
+    forEachStoredPart([&text](QStringView part) { text.append(part); });
     return text;
 }
 

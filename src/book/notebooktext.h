@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace book {
 
 // The notebook as the editor holds it (lines end in '\n'), kept in pieces of a few ten thousand
@@ -24,6 +26,9 @@ public:
     QString toString() const;
     // The stored form, as toStoredText() makes it of toString(), in one pass.
     QString toStoredText() const;
+    // The same stored form handed to take in parts of at most a few pieces, in order; a CR LF
+    // or a surrogate pair is never split between two parts.
+    void forEachStoredPart(const std::function<void(QStringView)> &take) const;
 
     friend bool operator==(const NotebookText &a, const NotebookText &b)
     {

@@ -209,12 +209,8 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
            !(monthsFailure = months_.append(unwrittenMonths_.first())))
         unwrittenMonths_.removeFirst();
 
-    if (snapshot) {
+    if (snapshot)
         latest_ = snapshot;
-        // The window's thread handed the notebook over as it edits it; here it is converted.
-        if (latest_->notebook)
-            latest_->notiztext = std::exchange(latest_->notebook, std::nullopt)->toStoredText();
-    }
     // The files that failed are tried again at every occasion, with the newest data.
     if (latest_ && (snapshot || !dataFailures_.isEmpty()))
         dataFailures_ = files_.save(*latest_, fileSystem_);

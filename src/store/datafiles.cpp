@@ -1,15 +1,17 @@
 #include "store/datafiles.h"
 
+#include "format/codepage.h"
 #include "store/datadirectory.h"
 #include "store/valueformat.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -59,9 +61,36 @@ QByteArray bookBytes(const QStringList &values, int buchletzt)
     return writer.bytes();
 }
 
+// Tells whether a file still holds what was written, not a safeguard against anyone: two
+// seeded 64-bit hashes, beside the size, in a fraction of a cryptographic digest's time on a
+// large notebook.
 QByteArray digestOf(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    const std::array<size_t, 2> hashes = {qHashBits(bytes.constData(), size_t(bytes.size()), 1),
+                                          qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
+    return QByteArray(reinterpret_cast<const char *>(hashes.data()), sizeof(hashes));
+}
+
+// What ValueWriter::writeText() gives for the notebook's stored form, made part by part of the
+// notebook as edited: no stored form of the whole text is made.
+QByteArray notebookValue(const book::NotebookText &notebook)
+{
+    QByteArray bytes;
+    // No code point gives more than two bytes: a line end gives CR LF, a quote two quotes.
+    bytes.reserve(2 * notebook.size() + 4);
+    bytes += '"';
+    QString doubled;
+    notebook.forEachStoredPart([&](QStringView part) {
+        // Only U+0022 is the byte 22 in the code page.
+        if (part.contains(u'"')) {
+            doubled = part.toString();
+            doubled.replace(u'"', QStringLiteral("\"\""));
+            part = doubled;
+        }
+        format::append1252(bytes, part);
+    });
+    bytes += "\"\r\n";
+    return bytes;
 }
 
 struct FileRead
@@ -466,8 +495,10 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
 
 QByteArray DataFiles::notizenBytes(const StoredData &data)
 {
+    if (data.notebook)
+        return notebookValue(*data.notebook);
     ValueWriter writer;
-    writer.writeText(data.notebook ? data.notebook->toStoredText() : data.notiztext);
+    writer.writeText(data.notiztext);
     return writer.bytes();
 }
 
