@@ -442,13 +442,19 @@ void Telgeb::meterTick()
 
 void Telgeb::showAmounts()
 {
-    ui_.n3->setText(format::amountText(state_.kosten, QLocale()));
-    const QString month = format::amountText(state_.monatgeb, QLocale());
-    if (month != ui_.n4->text()) {
-        ui_.n4->setText(month);
-        monthChart_->refresh(); // the current month's bar grows with it
+    // Formatted only when they change: once a unit, not on every tick.
+    const QLocale locale;
+    if (shownKosten_.update(state_.kosten, locale))
+        ui_.n3->setText(shownKosten_.text());
+    const bool monatChanged = state_.monat != toldMonat_;
+    if (shownMonatgeb_.update(state_.monatgeb, locale) || monatChanged) {
+        if (shownMonatgeb_.text() != ui_.n4->text()) {
+            ui_.n4->setText(shownMonatgeb_.text());
+            monthChart_->refresh(); // the current month's bar grows with it
+        }
+        toldMonat_ = state_.monat;
+        planner_->monthCharges(state_.monatgeb, state_.monat, clock_.now().date());
     }
-    planner_->monthCharges(state_.monatgeb, state_.monat, clock_.now().date());
 }
 
 void Telgeb::infozeigen()

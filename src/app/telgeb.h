@@ -3,6 +3,7 @@
 #include "app/telgebui.h"
 #include "book/phonebook.h"
 #include "countries/countrytable.h"
+#include "format/amountcache.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
 #include "store/failurenotice.h"
@@ -153,4 +154,7 @@ private:
     void connectOverview();
     QPointer<overview::CallOverview> overview_;
     planner::Planner *planner_ = nullptr; // "Tarifübersicht" and the monthly limit
+    format::AmountCache shownKosten_;     // n3
+    format::AmountCache shownMonatgeb_;   // n4
+    QString toldMonat_;                   // the month the planner was last told the charges of
 };
