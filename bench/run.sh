@@ -10,6 +10,10 @@ for bench in bench_tariff bench_store bench_calllist bench_window bench_codepage
         "$build/bench/$bench"
     fi
 done
+if [ -x "$build/bench/bench_store" ]; then
+    echo "== bench_store --notebook (the notebook's bytes, 100 MB)"
+    "$build/bench/bench_store" --notebook
+fi
 if [ -x "$build/bench/bench_window" ]; then
     echo "== bench_window --call (10 s)"
     "$build/bench/bench_window" --call

@@ -95,7 +95,11 @@ void NotebookText::forEachStoredPart(const std::function<void(QStringView)> &tak
         part.truncate(out - part.constData());
         const bool holdBack = !part.isEmpty() && part.back().isHighSurrogate();
         take(QStringView(part).first(part.size() - (holdBack ? 1 : 0)));
-        part = holdBack ? QString(part.back()) : QString();
+        // The buffer is kept for the next piece: a new one each time costs more than the work.
+        const QChar high = holdBack ? part.back() : QChar();
+        part.resize(holdBack ? 1 : 0);
+        if (holdBack)
+            part[0] = high;
     }
     if (!part.isEmpty())
         take(part);

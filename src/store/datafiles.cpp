@@ -72,22 +72,42 @@ QByteArray digestOf(const QByteArray &bytes)
 }
 
 // What ValueWriter::writeText() gives for the notebook's stored form, made part by part of the
-// notebook as edited: no stored form of the whole text is made.
+// notebook as edited, in one pass over each part: no stored form of the whole text is made.
 QByteArray notebookValue(const book::NotebookText &notebook)
 {
     QByteArray bytes;
     // No code point gives more than two bytes: a line end gives CR LF, a quote two quotes.
     bytes.reserve(2 * notebook.size() + 4);
     bytes += '"';
-    QString doubled;
-    notebook.forEachStoredPart([&](QStringView part) {
-        // Only U+0022 is the byte 22 in the code page.
-        if (part.contains(u'"')) {
-            doubled = part.toString();
-            doubled.replace(u'"', QStringLiteral("\"\""));
-            part = doubled;
+    notebook.forEachStoredPart([&bytes](QStringView part) {
+        qsizetype size = bytes.size();
+        bytes.resize(size + 2 * part.size());
+        char *out = bytes.data() + size;
+        const QChar *in = part.data();
+        const QChar *const end = in + part.size();
+        while (in != end) {
+            const char16_t c = in->unicode();
+            // ASCII and U+00A0 to U+00FF are their own bytes in the code page.
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                // Only U+0022 is the byte 22: doubled, as writeText() does.
+                if (c == u'"')
+                    *out++ = '"';
+                *out++ = char(c);
+                ++in;
+                continue;
+            }
+            // A run of the rest, surrogate pairs whole, goes to the code page's own encoder.
+            const QChar *run = in;
+            while (in != end && in->unicode() >= 0x80 &&
+                   !(in->unicode() >= 0xA0 && in->unicode() <= 0xFF))
+                ++in;
+            bytes.truncate(out - bytes.constData());
+            format::append1252(bytes, QStringView(run, in));
+            size = bytes.size();
+            bytes.resize(size + 2 * (end - in));
+            out = bytes.data() + size;
         }
-        format::append1252(bytes, part);
+        bytes.truncate(out - bytes.constData());
     });
     bytes += "\"\r\n";
     return bytes;
