@@ -6,6 +6,7 @@
 // against saving it there.
 
 #include "book/notebook.h"
+#include "book/notebooktext.h"
 #include "medianms.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
@@ -187,9 +188,42 @@ void autosave()
                 withConversionMs, withConversionMs / inPlace);
 }
 
+// The bytes of a 100 MB notebook as the window hands it over (in pieces, as edited) against
+// making them of the stored form as one string, and against a plain copy of as many bytes.
+void notebookBytes()
+{
+    const QString edited = book::toEditorText(notebookText(100 * 1024 * 1024));
+    const book::NotebookText pieces(edited);
+    StoredData asStored;
+    StoredData asEdited;
+    asEdited.notebook = pieces;
+    const QByteArray expected = [&] {
+        asStored.notiztext = book::toStoredText(edited);
+        return DataFiles::notizenBytes(asStored);
+    }();
+    const double copy = medianMs(3, [&] {
+        QByteArray bytes(expected.constData(), expected.size());
+        sink = sink + bytes.size();
+    });
+    const double whole = medianMs(3, [&] {
+        StoredData data;
+        data.notiztext = book::toStoredText(edited);
+        sink = sink + DataFiles::notizenBytes(data).size();
+    });
+    const double inPieces =
+        medianMs(3, [&] { sink = sink + DataFiles::notizenBytes(asEdited).size(); });
+    std::printf("the notebook's bytes, 100 MB (median of 3)%s\n",
+                DataFiles::notizenBytes(asEdited) == expected ? "" : "  DIFFERENT BYTES");
+    std::printf("%-36s %8.1f ms\n", "a copy of as many bytes", copy);
+    std::printf("%-36s %8.1f ms (%5.2f x the copy)\n", "toStoredText + notizenBytes", whole,
+                whole / copy);
+    std::printf("%-36s %8.1f ms (%5.2f x the copy)\n", "from the pieces as edited", inPieces,
+                inPieces / copy);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
     StoredData oneMegabyte;
     oneMegabyte.notiztext = notebookText(1024 * 1024);
@@ -198,6 +232,10 @@ int main()
     StoredData everything = fullPhoneBook();
     everything.notiztext = oneMegabyte.notiztext;
 
+    if (argc > 1 && qstrcmp(argv[1], "--notebook") == 0) {
+        notebookBytes();
+        return 0;
+    }
     std::printf("median milliseconds per operation, all four files each time\n");
     measure("1 MB notebook", oneMegabyte, 15);
     measure("10 MB notebook", tenMegabytes, 7);

@@ -4,6 +4,8 @@
 //   bench_window --call     the process's CPU use over 10 s of a running call with real timers
 //   bench_window --files    the window's time on a call's end, a new month total and a month's
 //   close
+//   bench_window --notebook call start and end with a 100 MB notebook, window thread
+//   bench_window --exit     "Beenden" with 10 and 100 MB, against writing the same bytes
 
 #include "app/clock.h"
 #include "app/telgeb.h"
@@ -19,12 +21,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -211,33 +216,128 @@ int autosaveCost()
     return 0;
 }
 
-// "Beenden" with a notebook of 10 and of 100 MB: the save grows with the text, no faster.
+QString notebookOf(int megabytes)
+{
+    QString notebook;
+    const QString lines = QStringLiteral("Start: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n");
+    notebook.reserve(megabytes * 1'000'000 + lines.size());
+    while (notebook.size() < megabytes * 1'000'000)
+        notebook += lines;
+    return notebook;
+}
+
+// The floor of any save: the bytes written whole beside the file, synced, renamed over it and
+// the directory synced.
+double writeSyncRenameMs(const QString &dir, const QByteArray &bytes)
+{
+    const QByteArray temporary = QFile::encodeName(QDir(dir).filePath(QStringLiteral("floor.neu")));
+    const QByteArray target = QFile::encodeName(QDir(dir).filePath(QStringLiteral("floor.txt")));
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    for (qsizetype done = 0; fd >= 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), target.constData());
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    ::fsync(dirFd);
+    ::close(dirFd);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// "Beenden" with a notebook of 10 and of 100 MB, on the disk the program would use: the window's
+// end until it is gone (the save and the teardown), against the floor of writing the same bytes.
 int exitScale()
 {
     ManualClock clock;
     RecordingDialogs dialogs;
-    const auto exitMs = [&](int megabytes) {
-        TempDataDirectory dir;
-        QString notebook;
-        const QString lines = QStringLiteral("Start: 05.3.96  14:07\nEnde: 14:10      0,36 DM\n\n");
-        notebook.reserve(megabytes * 1'000'000 + lines.size());
-        while (notebook.size() < megabytes * 1'000'000)
-            notebook += lines;
-        Telgeb w(clock, dialogs, dir.path());
-        w.ui().zeit1->stop();
-        w.ui().notiz0->setText(notebook);
-        w.ui().notiz0->moveCaretToEnd();
+    const auto exitMs = [&](int megabytes, double &floorMs, double &teardownMs) {
+        QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+        auto *w = new Telgeb(clock, dialogs, dir.path());
+        w->ui().zeit1->stop();
+        w->ui().notiz0->setText(notebookOf(megabytes));
+        w->ui().notiz0->moveCaretToEnd();
+        // Saved once before, as every call's end saves; the exit then finds one more line.
+        bool saved = false;
+        QObject::connect(w, &Telgeb::autosaved, [&saved] { saved = true; });
+        w->autosave();
+        while (!saved)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        w->ui().notiz0->append(QStringLiteral("Ende: 14:10      0,36 DM\n"));
         QElapsedTimer timer;
         timer.start();
-        w.beenden();
-        return double(timer.nsecsElapsed()) / 1e6;
+        w->beenden();
+        const qint64 ended = timer.nsecsElapsed();
+        delete w;
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        teardownMs = ms - double(ended) / 1e6;
+        const QByteArray bytes = fileBytes(QDir(dir.path()).filePath(store::DataFiles::notizen));
+        std::vector<double> floors;
+        for (int i = 0; i < 3; ++i)
+            floors.push_back(writeSyncRenameMs(dir.path(), bytes));
+        floorMs = median(floors);
+        return ms;
     };
-    const double ten = exitMs(10);
-    const double hundred = exitMs(100);
-    std::printf("\"Beenden\" with a large notebook\n");
-    std::printf("  10 MB                      %8.1f ms\n", ten);
-    std::printf("  100 MB                     %8.1f ms  %.1fx  (goal about 10x)\n", hundred,
-                hundred / ten);
+    double tenFloor = 0, hundredFloor = 0, tenTeardown = 0, hundredTeardown = 0;
+    const double ten = exitMs(10, tenFloor, tenTeardown);
+    const double hundred = exitMs(100, hundredFloor, hundredTeardown);
+    std::printf(
+        "\"Beenden\" with a large notebook, until the window is gone (median of 3 floors)\n");
+    std::printf("  10 MB                      %8.1f ms  %.2fx its write-sync-rename (%.1f ms),"
+                " teardown %.1f ms\n",
+                ten, ten / tenFloor, tenFloor, tenTeardown);
+    std::printf("  100 MB                     %8.1f ms  %.2fx its write-sync-rename (%.1f ms),"
+                " teardown %.1f ms  (goal <= 1.5x)\n",
+                hundred, hundred / hundredFloor, hundredFloor, hundredTeardown);
+    return 0;
+}
+
+// Call start and end with a 100 MB notebook: the window thread's time in each press, against the
+// line it appends alone. Each press is measured with the archive idle.
+int notebookCalls()
+{
+    ManualClock clock;
+    RecordingDialogs dialogs;
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    Telgeb w(clock, dialogs, dir.path());
+    w.ui().zeit1->stop();
+    w.ui().notiz0->setText(notebookOf(100));
+    w.ui().notiz0->moveCaretToEnd();
+    w.show();
+    QCoreApplication::processEvents();
+    int saved = 0;
+    QObject::connect(&w, &Telgeb::autosaved, [&saved] { ++saved; });
+    const auto idle = [&](int wanted) {
+        while (saved < wanted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    // A first save writes the whole notebook; the runs then find the archive idle.
+    w.autosave();
+    idle(1);
+    constexpr int runs = 7;
+    std::vector<double> line, start, end;
+    for (int i = 0; i < runs; ++i) {
+        line.push_back(microsecondsPerCall(
+            1, [&](int) { w.ui().notiz0->append(QStringLiteral("Start: 05.3.96  14:07\n")); }));
+        start.push_back(microsecondsPerCall(1, [&](int) { w.callButtonPressed(); }));
+        w.ui().zeit2->stop();
+        idle(saved + 1);
+        clock.elapsed += 30'000;
+        clock.wall = clock.wall.addSecs(30);
+        end.push_back(microsecondsPerCall(1, [&](int) { w.callButtonPressed(); }));
+        idle(saved + 1);
+    }
+    std::printf("call start and end, 100 MB notebook (median of %d), window thread\n", runs);
+    std::printf("  a line appended alone      %8.3f ms\n", median(line) / 1000);
+    std::printf("  \"Telefonieren\"             %8.3f ms  %.2fx  (goal < 5 ms)\n",
+                median(start) / 1000, median(start) / median(line));
+    std::printf("  \"Auflegen\"                 %8.3f ms  %.2fx  (goal < 5 ms)\n",
+                median(end) / 1000, median(end) / median(line));
     return 0;
 }
 
@@ -346,8 +446,91 @@ int fileWork()
     return 0;
 }
 
+// Bare Qt doing what a call shows: a window of the same size, a 50 ms tick that reads the time,
+// each second a countdown text and a bar, each unit (here every 12 s) two amounts, two lamps
+// that change places every 250 ms, and the date and the time of day each minute.
+class BareCall : public QWidget
+{
+public:
+    BareCall()
+    {
+        resize(648, 488);
+        for (QLabel *label : {&countdown_, &amount_, &month_, &date_, &time_, &lamp1_, &lamp2_})
+            label->setParent(this);
+        lit_ = QPixmap(16, 16);
+        lit_.fill(Qt::red);
+        dark_ = QPixmap(16, 16);
+        dark_.fill(Qt::darkRed);
+        lamp1_.move(300, 0);
+        lamp2_.move(300, 20);
+        bar_.setParent(this);
+        bar_.setAutoFillBackground(true);
+        amount_.move(0, 40);
+        month_.move(0, 80);
+        date_.move(0, 120);
+        time_.move(200, 120);
+        elapsed_.start();
+        QObject::connect(&tick_, &QTimer::timeout, this, [this] { tick(); });
+        QObject::connect(&clock_, &QTimer::timeout, this, [this] {
+            const QDateTime now = QDateTime::currentDateTime();
+            date_.setText(QLocale().toString(now.date(), QStringLiteral("dd.MM.yy")));
+            time_.setText(QLocale().toString(now.time(), QStringLiteral("HH:mm")));
+            blink_ = !blink_;
+            lamp1_.setPixmap(blink_ ? lit_ : dark_);
+            lamp2_.setPixmap(blink_ ? dark_ : lit_);
+        });
+        tick_.start(50);
+        clock_.start(250);
+    }
+
+private:
+    void tick()
+    {
+        const qint64 second = elapsed_.elapsed() / 1000;
+        if (second == shownSecond_)
+            return;
+        shownSecond_ = second;
+        const int left = 12 - int(second % 12);
+        countdown_.setText(QString::number(left) + QStringLiteral(" Sek."));
+        countdown_.adjustSize();
+        bar_.setGeometry(0, 200, left * 20, 10);
+        if (left == 12) {
+            ++units_;
+            amount_.setText(QLocale().toCurrencyString(units_ * 0.12, QStringLiteral("DM")));
+            month_.setText(QLocale().toCurrencyString(units_ * 0.12 + 10, QStringLiteral("DM")));
+        }
+    }
+
+    QLabel countdown_, amount_, month_, date_, time_, lamp1_, lamp2_;
+    QPixmap lit_, dark_;
+    bool blink_ = false;
+    QWidget bar_;
+    QTimer tick_, clock_;
+    QElapsedTimer elapsed_;
+    qint64 shownSecond_ = -1;
+    int units_ = 0;
+};
+
+// CPU over seconds of wall time with the event loop running.
+double cpuOver(int milliseconds)
+{
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(milliseconds, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return (cpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
+}
+
 int runningCall()
 {
+    double bare = 0;
+    {
+        BareCall b;
+        b.show();
+        QCoreApplication::processEvents();
+        bare = cpuOver(10'000);
+    }
     const SystemClock clock;
     RecordingDialogs dialogs;
     TempDataDirectory empty;
@@ -355,15 +538,11 @@ int runningCall()
     w.show();
     QCoreApplication::processEvents();
     w.callButtonPressed();
-    const double before = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTimer::singleShot(10'000, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-    const double cpu = cpuSeconds() - before;
-    const double seconds = double(wall.elapsed()) / 1000.0;
-    std::printf("running call: %.3f s CPU over %.1f s = %.2f %% of one core (goal < 1 %%)\n", cpu,
-                seconds, 100.0 * cpu / seconds);
+    const double call = cpuOver(10'000);
+    std::printf("running call, 10 s each, CPU of one core\n");
+    std::printf("  bare Qt, same visible work %8.3f %%\n", 100.0 * bare);
+    std::printf("  main window in a call      %8.3f %%  %.2fx  (goal <= 1.1x)\n", 100.0 * call,
+                call / bare);
     return 0;
 }
 
@@ -379,6 +558,8 @@ int main(int argc, char *argv[])
         return autosaveCost();
     if (argc > 1 && qstrcmp(argv[1], "--files") == 0)
         return fileWork();
+    if (argc > 1 && qstrcmp(argv[1], "--notebook") == 0)
+        return notebookCalls();
     if (argc > 1 && qstrcmp(argv[1], "--exit") == 0)
         return exitScale();
     return startUpAndTicks();

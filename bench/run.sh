@@ -14,6 +14,10 @@ if [ -x "$build/bench/bench_overview" ]; then
     echo "== bench_overview --large 100 (the longest stall with a call list of 100 MB)"
     "$build/bench/bench_overview" --large 100
 fi
+if [ -x "$build/bench/bench_store" ]; then
+    echo "== bench_store --notebook (the notebook's bytes, 100 MB)"
+    "$build/bench/bench_store" --notebook
+fi
 if [ -x "$build/bench/bench_window" ]; then
     echo "== bench_window --call (10 s)"
     "$build/bench/bench_window" --call
@@ -21,6 +25,8 @@ if [ -x "$build/bench/bench_window" ]; then
     "$build/bench/bench_window" --autosave
     echo "== bench_window --files (call end, month total, month close)"
     "$build/bench/bench_window" --files
+    echo "== bench_window --notebook (call start and end, 100 MB notebook)"
+    "$build/bench/bench_window" --notebook
     echo "== bench_window --exit (10 and 100 MB)"
     "$build/bench/bench_window" --exit
 fi

@@ -428,13 +428,19 @@ void Telgeb::meterTick()
 
 void Telgeb::showAmounts()
 {
-    ui_.n3->setText(format::amountText(session_.kosten(), QLocale()));
-    const QString month = format::amountText(session_.monatgeb(), QLocale());
-    if (month != ui_.n4->text()) {
-        ui_.n4->setText(month);
-        monthChart_->refresh(); // the current month's bar grows with it
+    // Formatted only when they change: once a unit, not on every tick.
+    const QLocale locale;
+    if (shownKosten_.update(session_.kosten(), locale))
+        ui_.n3->setText(shownKosten_.text());
+    const bool monatChanged = session_.monat() != toldMonat_;
+    if (shownMonatgeb_.update(session_.monatgeb(), locale) || monatChanged) {
+        if (shownMonatgeb_.text() != ui_.n4->text()) {
+            ui_.n4->setText(shownMonatgeb_.text());
+            monthChart_->refresh(); // the current month's bar grows with it
+        }
+        toldMonat_ = session_.monat();
+        planner_->monthCharges(session_.monatgeb(), session_.monat(), clock_.now().date());
     }
-    planner_->monthCharges(session_.monatgeb(), session_.monat(), clock_.now().date());
 }
 
 void Telgeb::infozeigen()
@@ -454,7 +460,10 @@ void Telgeb::infozeigen()
 
 store::StoredData Telgeb::dataToStore() const
 {
-    return session_.snapshot(book::toStoredText(ui_.notiz0->text()));
+    store::StoredData data = session_.snapshot(QString());
+    // A shared copy: the archive converts it on its own thread.
+    data.notebook = ui_.notiz0->notebook();
+    return data;
 }
 
 QList<store::SaveFailure> Telgeb::follow(call::SavePolicy::Step step,

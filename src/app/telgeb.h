@@ -5,6 +5,7 @@
 #include "call/savepolicy.h"
 #include "call/session.h"
 #include "countries/countrytable.h"
+#include "format/amountcache.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
 #include "store/failurenotice.h"
@@ -128,4 +129,7 @@ private:
     void connectOverview();
     QPointer<overview::CallOverview> overview_;
     planner::Planner *planner_ = nullptr; // "Tarifübersicht" and the monthly limit
+    format::AmountCache shownKosten_;     // n3
+    format::AmountCache shownMonatgeb_;   // n4
+    QString toldMonat_;                   // the month the planner was last told the charges of
 };

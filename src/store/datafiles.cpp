@@ -1,15 +1,17 @@
 #include "store/datafiles.h"
 
+#include "format/codepage.h"
 #include "store/datadirectory.h"
 #include "store/valueformat.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -60,9 +62,56 @@ QByteArray bookBytes(const QStringList &values, int buchletzt)
     return writer.bytes();
 }
 
+// Tells whether a file still holds what was written, not a safeguard against anyone: two
+// seeded 64-bit hashes, beside the size, in a fraction of a cryptographic digest's time on a
+// large notebook.
 QByteArray digestOf(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    const std::array<size_t, 2> hashes = {qHashBits(bytes.constData(), size_t(bytes.size()), 1),
+                                          qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
+    return QByteArray(reinterpret_cast<const char *>(hashes.data()), sizeof(hashes));
+}
+
+// What ValueWriter::writeText() gives for the notebook's stored form, made part by part of the
+// notebook as edited, in one pass over each part: no stored form of the whole text is made.
+QByteArray notebookValue(const book::NotebookText &notebook)
+{
+    QByteArray bytes;
+    // No code point gives more than two bytes: a line end gives CR LF, a quote two quotes.
+    bytes.reserve(2 * notebook.size() + 4);
+    bytes += '"';
+    notebook.forEachStoredPart([&bytes](QStringView part) {
+        qsizetype size = bytes.size();
+        bytes.resize(size + 2 * part.size());
+        char *out = bytes.data() + size;
+        const QChar *in = part.data();
+        const QChar *const end = in + part.size();
+        while (in != end) {
+            const char16_t c = in->unicode();
+            // ASCII and U+00A0 to U+00FF are their own bytes in the code page.
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                // Only U+0022 is the byte 22: doubled, as writeText() does.
+                if (c == u'"')
+                    *out++ = '"';
+                *out++ = char(c);
+                ++in;
+                continue;
+            }
+            // A run of the rest, surrogate pairs whole, goes to the code page's own encoder.
+            const QChar *run = in;
+            while (in != end && in->unicode() >= 0x80 &&
+                   !(in->unicode() >= 0xA0 && in->unicode() <= 0xFF))
+                ++in;
+            bytes.truncate(out - bytes.constData());
+            format::append1252(bytes, QStringView(run, in));
+            size = bytes.size();
+            bytes.resize(size + 2 * (end - in));
+            out = bytes.data() + size;
+        }
+        bytes.truncate(out - bytes.constData());
+    });
+    bytes += "\"\r\n";
+    return bytes;
 }
 
 QByteArray checksumOf(const QByteArray &bytes)
@@ -677,6 +726,8 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
 
 QByteArray DataFiles::notizenBytes(const StoredData &data)
 {
+    if (data.notebook)
+        return notebookValue(*data.notebook);
     ValueWriter writer;
     writer.writeText(data.notiztext);
     return writer.bytes();

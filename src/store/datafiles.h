@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/notebooktext.h"
 #include "book/phonebook.h"
 #include "store/fileerror.h"
 #include "store/filesystem.h"
@@ -19,6 +20,9 @@ namespace store {
 struct StoredData
 {
     QString notiztext; // stored form: lines end in CR LF
+    // The notebook as the editor holds it, in place of notiztext: the archive makes the stored
+    // form of it on its own thread, so the window hands over a shared copy.
+    std::optional<book::NotebookText> notebook;
     int buchletzt = -1;
     QString monat;
     double monatgeb = 0.0;

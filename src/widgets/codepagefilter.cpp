@@ -16,9 +16,6 @@
 
 namespace widgets {
 
-namespace {
-
-// The document's own separators, which stand for line ends, as line ends: they are no text.
 QString withLineEnds(QString text)
 {
     for (QChar &c : text) {
@@ -35,6 +32,8 @@ QString withLineEnds(QString text)
     }
     return text;
 }
+
+namespace {
 
 // Keeps an editor's document to the code page. A typed character is replaced in its key event,
 // before it reaches the document, so the undo step holds the '?' itself. Everything else (paste,

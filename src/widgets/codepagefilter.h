@@ -12,6 +12,9 @@ namespace widgets {
 // The editor's whole text as it will be stored: lines end in '\n', no-break spaces stay (unlike
 // toPlainText, which turns them into plain spaces).
 QString rawPlainText(const QPlainTextEdit &edit);
+// A document's own separators, which stand for line ends (paragraph, line and frame
+// separators), as '\n': they are no text.
+QString withLineEnds(QString text);
 
 // From now on every character Windows-1252 cannot hold becomes '?' as it enters the editor:
 // typed, pasted, dropped, from an input method or set by the program. Only the changed part of

@@ -1,6 +1,7 @@
 #include "widgets/notebookview.h"
 
 #include "widgets/codepagefilter.h"
+#include "widgets/notebookmirror.h"
 
 #include <QEvent>
 #include <QTextBlock>
@@ -22,7 +23,8 @@ ui::TextField::Look notebookLook()
 } // namespace
 
 NotebookView::NotebookView(QWidget *parent, const QFont &font)
-    : ui::TextField(parent, QStringLiteral("notiz"), font, notebookLook())
+    : ui::TextField(parent, QStringLiteral("notiz"), font, notebookLook()),
+      mirror_(new NotebookMirror(document()))
 {
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!filling_)
@@ -91,6 +93,12 @@ QString NotebookView::text()
 {
     takeWaitingText();
     return rawPlainText(*this);
+}
+
+book::NotebookText NotebookView::notebook()
+{
+    takeWaitingText();
+    return mirror_->text();
 }
 
 bool NotebookView::eventFilter(QObject *watched, QEvent *event)

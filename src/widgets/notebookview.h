@@ -1,10 +1,13 @@
 #pragma once
 
+#include "book/notebooktext.h"
 #include "ui/textdisplay.h"
 
 #include <optional>
 
 namespace widgets {
+
+class NotebookMirror;
 
 // The notebook's editor. A large text is laid out only after the window's first frame, when the
 // welcome text still covers it; every operation here, and every key, click, drop or focus that
@@ -22,6 +25,8 @@ public:
     void moveCaretToEnd();
     // The whole text as it will be stored, no-break spaces included.
     QString text();
+    // The same text, kept in step with every change: a copy costs no pass over it.
+    book::NotebookText notebook();
 
 signals:
     // The user or append() changed the text; setting the text is no change.
@@ -40,6 +45,7 @@ private:
     void fill(const QString &text);
     std::optional<QString> stopWaiting();
 
+    NotebookMirror *mirror_ = nullptr;
     std::optional<QString> waiting_;
     bool filling_ = false;
 };

@@ -2,6 +2,9 @@
 #include "store/archive.h"
 #include "store/csvfile.h"
 
+#include "book/notebook.h"
+#include "book/notebooktext.h"
+
 #include "support/filebytes.h"
 #include "support/savefailures.h"
 
@@ -176,6 +179,8 @@ private slots:
     void rowsAndMonthsAreToldOnceTakenIn_data();
     void rowsAndMonthsAreToldOnceTakenIn();
     void requestedRowsArriveInChunksInOrder();
+    void theNotebookAsEditedIsStoredInItsStoredForm_data();
+    void theNotebookAsEditedIsStoredInItsStoredForm();
 };
 
 void ArchiveTest::backgroundSaveWritesWhatTheExitWould()
@@ -564,6 +569,52 @@ void ArchiveTest::requestedRowsArriveInChunksInOrder()
     // A second request has a number of its own.
     QVERIFY(archive.requestCalls() != request);
     archive.waitForIdle();
+}
+
+void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm_data()
+{
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<bool>("atExit");
+    constexpr qsizetype piece = book::NotebookText::pieceSize;
+    QString lines;
+    while (lines.size() < 3 * piece)
+        lines += u"Start: 06.3.96  10:00\nEnde: 10:02      0,24 DM\n\n"_s;
+    const QString quotes = u"Notizbuch\n\nEr sagte: \"Ruf an\" \u2013 \u00D6l 5 \u20AC \u4E2D\n"_s;
+    // The pieces are split where they reach their size: these fall on the first split.
+    const QString pair = QString(piece - 1, u'a') + u"\U0001F600b"_s + QChar(0xD800) + u"c"_s;
+    const QString crlf = QString(piece - 1, u'a') + u"\r\n\"b\""_s;
+    for (const bool atExit : {false, true}) {
+        const QString when = atExit ? u", the exit's save"_s : u", in the background"_s;
+        QTest::addRow("quotes and the code page%s", qPrintable(when)) << quotes + lines << atExit;
+        QTest::addRow("a surrogate pair across two pieces%s", qPrintable(when))
+            << pair + lines << atExit;
+        QTest::addRow("CR LF across two pieces%s", qPrintable(when)) << crlf + lines << atExit;
+    }
+}
+
+// The window hands the notebook over as the editor holds it; the file holds the same bytes as
+// for its stored form: CR LF line ends, the code page, quotes doubled.
+void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm()
+{
+    QFETCH(QString, edited);
+    QFETCH(bool, atExit);
+    StoredData expected = sample(u"3"_s);
+    expected.notiztext = book::toStoredText(edited);
+    StoredData handed = sample(u"3"_s);
+    handed.notiztext.clear();
+    handed.notebook = book::NotebookText(edited);
+
+    TempDataDirectory dir;
+    Archive archive(dir.path());
+    archive.load();
+    if (atExit) {
+        QCOMPARE(archive.save(handed), QList<SaveFailure>());
+    } else {
+        QSignalSpy failures(&archive, &Archive::failuresChanged);
+        archive.keep(handed);
+        QCOMPARE(nextFailures(failures), QList<SaveFailure>());
+    }
+    verifyHolds(dir.path(), expected);
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)
