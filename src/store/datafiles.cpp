@@ -4,6 +4,7 @@
 #include "store/datadirectory.h"
 #include "store/valueformat.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
