@@ -429,13 +429,13 @@ StoredData DataFiles::load(FileSystem &fileSystem)
             waiting != recovery.waiting.cend()) {
             // The file itself may be of the old set: the new one is read, but not taken as what
             // the file holds.
-            FileRead file = readFile(fileSystem, filePath(*waiting));
+            FileRead file = readFile(fileSystem, filePath(*waiting), largestFile(fileName));
             if (file.state == FileRead::State::read) {
                 contents.insert(fileName, std::move(file.bytes));
                 continue;
             }
         }
-        FileRead file = readFile(fileSystem, filePath(fileName));
+        FileRead file = readFile(fileSystem, filePath(fileName), largestFile(fileName));
         if (file.state == FileRead::State::unreadable) {
             unreadable_.append(fileName);
         } else if (file.state == FileRead::State::read) {
@@ -444,6 +444,12 @@ StoredData DataFiles::load(FileSystem &fileSystem)
         }
     }
     return parse([&](const QString &fileName) { return contents.take(fileName); });
+}
+
+qint64 DataFiles::largestFile(const QString &fileName)
+{
+    // A notebook of a lifetime's calls is a few megabytes; the state and the phone book far less.
+    return fileName == notizen ? qint64(256) << 20 : qint64(16) << 20;
 }
 
 StoredData DataFiles::parse(const FileReader &read)

@@ -102,6 +102,9 @@ public:
     static inline const QString commitRecord = QStringLiteral("ersetzen.txt");
     // A record is a few lines; anything larger is no record of ours and is never read.
     static constexpr qint64 maxRecordSize = 4096;
+    // The largest file of each name that is read: a larger one is named as unreadable and left
+    // alone, so no planted file can exhaust the memory. Far above what the program writes.
+    static qint64 largestFile(const QString &fileName);
     // "teldat.xxl.neu-": a file's temporaries are named so, and six characters more.
     static QString temporaryPrefix(const QString &fileName);
     // Whether name is a temporary of fileName: "teldat.xxl.neu-k3J9aQ", or "teldat.xxl.neu" as

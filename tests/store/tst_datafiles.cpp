@@ -684,7 +684,8 @@ namespace {
 enum class Unreadable
 {
     noReadPermission,
-    fifo
+    fifo,
+    tooLarge
 };
 
 bool isFifo(const QString &path)
@@ -706,6 +707,11 @@ void DataFilesTest::unreadableFileIsKept_data()
         << Unreadable::noReadPermission << DataFiles::notizen;
     QTest::newRow("a FIFO in place of the notebook") << Unreadable::fifo << DataFiles::notizen;
     QTest::newRow("a FIFO in place of the numbers file") << Unreadable::fifo << DataFiles::telbuchb;
+    // A byte over the bound: read whole it would be a name list no phone book has.
+    QTest::newRow("a names file larger than any phone book")
+        << Unreadable::tooLarge << DataFiles::telbucha;
+    QTest::newRow("a state file larger than any state")
+        << Unreadable::tooLarge << DataFiles::teldat;
 }
 
 void DataFilesTest::unreadableFileIsKept()
@@ -730,7 +736,14 @@ void DataFilesTest::unreadableFileIsKept()
         QVERIFY(QFile::remove(path(fileName)));
         QCOMPARE(::mkfifo(QFile::encodeName(path(fileName)).constData(), 0600), 0);
         break;
+    case Unreadable::tooLarge: {
+        QFile file(path(fileName));
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.resize(DataFiles::largestFile(fileName) + 1));
+        break;
     }
+    }
+    const QByteArray planted = kind == Unreadable::tooLarge ? bytesOf(fileName) : QByteArray();
 
     DataFiles dataFiles = files();
     StoredData data = dataFiles.load();
@@ -753,6 +766,9 @@ void DataFilesTest::unreadableFileIsKept()
         break;
     case Unreadable::fifo:
         QVERIFY(isFifo(path(fileName)));
+        break;
+    case Unreadable::tooLarge:
+        QCOMPARE(bytesOf(fileName), planted);
         break;
     }
     const std::pair<QString, QByteArray> written[] = {
