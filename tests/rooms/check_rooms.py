@@ -25,7 +25,7 @@ ALLOWED = {
     "call": {"format", "tariff", "countries", "book", "store", "account"},
     "res": set(),
     "ui": set(),
-    "widgets": {"ui", "res", "account", "store", "format"},
+    "widgets": {"ui", "res", "account", "book", "store", "format"},
     "info": {"ui", "res", "format"},
     "overview": {"account", "store", "format", "ui", "widgets", "res"},
     "planner": {"tariff", "countries", "format", "account", "ui", "widgets", "res"},
