@@ -5,16 +5,13 @@
 #include "store/datafiles.h"
 
 #include "support/childprocess.h"
+#include "support/heldfilesystem.h"
 
 #include <QDir>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
-
-#include <fcntl.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,43 +64,6 @@ store::CallRecord sampleCall()
     row.kostenDm = 0.96;
     return row;
 }
-
-// The system's file system, but its first opening for writing waits until it is let go.
-class HeldFileSystem : public store::FileSystem
-{
-public:
-    int open(const QString &path, int flags, mode_t mode) override
-    {
-        if ((flags & O_ACCMODE) != O_RDONLY) {
-            std::unique_lock lock(mutex_);
-            if (!held_) {
-                held_ = true;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return released_; });
-            }
-        }
-        return FileSystem::open(path, flags, mode);
-    }
-    void waitUntilHeld()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return held_; });
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
-};
 
 HeldFileSystem *heldAtExit = nullptr;
 
