@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <climits>
 #include <utility>
@@ -521,9 +523,25 @@ void CallOverview::savePdf()
     const QString path = dialogs_->pdfFileName(this, suggested);
     if (path.isEmpty())
         return;
-    if (const auto failure = statement().writePdf(path)) {
+    // Rendered here, written on a worker: a slow or stuck disk never stops the window. The
+    // write runs to its end even when the window is closed before.
+    const QByteArray pdf = statement().pdf();
+    using Result = std::optional<store::SaveFailure>;
+    auto *write = new QFutureWatcher<Result>(this);
+    connect(write, &QFutureWatcherBase::finished, this, [this, write, path] {
+        write->deleteLater();
+        pdfWritten(path, write->result());
+    });
+    write->setFuture(QtConcurrent::run([path, pdf, &fileSystem = *fileSystem_] {
+        return store::replaceWhole(path, pdf, fileSystem);
+    }));
+}
+
+void CallOverview::pdfWritten(const QString &path, const std::optional<store::SaveFailure> &failure)
+{
+    if (failure) {
         dialogs_->inform(this, QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2")
-                                   .arg(QDir::toNativeSeparators(path), *failure));
+                                   .arg(QDir::toNativeSeparators(path), failure->reason));
         return;
     }
     const QFileInfo saved(path);

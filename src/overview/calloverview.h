@@ -4,6 +4,8 @@
 #include "overview/calloverviewui.h"
 #include "overview/statement.h"
 #include "store/calllist.h"
+#include "store/fileerror.h"
+#include "store/filesystem.h"
 #include "store/monthhistory.h"
 
 #include <QDate>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QStandardItemModel;
@@ -64,6 +67,8 @@ public:
     void setDialogs(std::unique_ptr<StatementDialogs> dialogs);
     // Where the call list lies, as the note on skipped rows names it.
     void setListPath(const QString &path) { listPath_ = path; }
+    // What the statement's PDF is written through; the system's unless set.
+    void setFileSystem(store::FileSystem &fileSystem) { fileSystem_ = &fileSystem; }
 
     // The chosen month; nullopt for "alle Monate" or a span.
     account::MonthChoice month() const;
@@ -106,6 +111,7 @@ private:
     void partnerActivated(const QModelIndex &index);
     void scrollToChosen();
     void fitPartnerColumn();
+    void pdfWritten(const QString &path, const std::optional<store::SaveFailure> &failure);
 
     CallOverviewUi ui_;
     Running running_;
@@ -116,6 +122,7 @@ private:
     QList<account::Partner> partnerRows_; // the sums' partner rows, in their order
     std::unique_ptr<StatementDialogs> dialogs_;
     QString listPath_;
+    store::FileSystem *fileSystem_ = &store::FileSystem::system();
     bool reading_ = false;
     bool spanChosen_ = false; // "Zeitraum …" chosen, its dates shown even where they make a month
     qsizetype skipped_ = 0;   // lines of the list that were no call at all

@@ -24,9 +24,27 @@ void finishLiveArchives()
         finishAtExit(archive);
 }
 
+// exit() first destroys the statics made after finishLiveArchives was registered, while the
+// archives' threads may still be writing, and only then saves: what a write formats with (Qt's
+// calendars and locales, the files' own tables) is made before it, so it outlives the save.
+void prepareExitSave()
+{
+    CallRecord row;
+    row.beginn = QDateTime(QDate(1996, 3, 6), QTime(10, 0));
+    row.ende = row.beginn;
+    row.zone = 1;
+    (void)CallList::rowOf(row);
+    (void)MonthHistory::rowOf({1996, 3, 0.0, 0});
+    const StoredData data;
+    (void)DataFiles::teldatBytes(data);
+    (void)DataFiles::notizenBytes(data);
+    (void)DataFiles::telbuchaBytes(data);
+    (void)DataFiles::telbuchbBytes(data);
+}
+
 void enlist(Archive *archive)
 {
-    static const bool registered = std::atexit(finishLiveArchives) == 0;
+    static const bool registered = (prepareExitSave(), std::atexit(finishLiveArchives) == 0);
     (void)registered;
     const std::lock_guard lock(liveMutex);
     live.push_back(archive);

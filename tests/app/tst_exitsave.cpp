@@ -5,6 +5,7 @@
 #include "store/datafiles.h"
 
 #include "support/childprocess.h"
+#include "support/heldfilesystem.h"
 
 #include <QDir>
 
@@ -64,6 +65,8 @@ store::CallRecord sampleCall()
     return row;
 }
 
+HeldFileSystem *heldAtExit = nullptr;
+
 } // namespace
 
 // What the program holds when the process is ended by exit() is on disk afterwards: each test
@@ -78,6 +81,7 @@ private slots:
     void whatTheWindowHoldsIsWrittenAtExit();
     void eachLiveArchiveWritesItsExitSnapshotLast_data();
     void eachLiveArchiveWritesItsExitSnapshotLast();
+    void aCallWrittenAtExitKeepsItsTimes();
 };
 
 void ExitSaveTest::whatTheWindowHoldsIsWrittenAtExit()
@@ -174,6 +178,36 @@ void ExitSaveTest::eachLiveArchiveWritesItsExitSnapshotLast()
         QCOMPARE(gone.bytes(store::DataFiles::teldat),
                  store::DataFiles::teldatBytes(sample(u"1"_s)));
     }
+}
+
+// exit() destroys the statics made after the archive came up before the archive's own save runs:
+// here Qt's dates, first used once the archive lives, while the archive's thread is held in an
+// earlier write until exit() has begun.
+void ExitSaveTest::aCallWrittenAtExitKeepsItsTimes()
+{
+    TempDataDirectory dir;
+    QString failure;
+    const auto status = waitStatusOfChild(
+        [&] {
+            ::alarm(30);
+            static HeldFileSystem fileSystem;
+            auto *archive = new store::Archive(dir.path(), fileSystem);
+            archive->keep(sample(u"1"_s));
+            fileSystem.waitUntilHeld();
+            heldAtExit = &fileSystem;
+            std::atexit([] { heldAtExit->release(); });
+            const QString shown = QDateTime(QDate(1996, 3, 6), QTime(10, 0)).toString(u"d.M.yy"_s);
+            QVERIFY(!shown.isEmpty());
+            archive->logCall(sampleCall());
+            archive->keepAtExit([] { return sample(u"12"_s); });
+            displayLost();
+        },
+        failure);
+    const QString end = otherEnd(status, failure);
+    QVERIFY2(end.isEmpty(), qPrintable(end));
+
+    QCOMPARE(store::CallList(dir.path()).records(), QList<store::CallRecord>{sampleCall()});
+    QCOMPARE(dir.bytes(store::DataFiles::teldat), store::DataFiles::teldatBytes(sample(u"12"_s)));
 }
 
 QTEST_MAIN(ExitSaveTest)

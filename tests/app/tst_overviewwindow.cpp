@@ -236,6 +236,7 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     dialogs->answer = dir.filePath(u"Gebuehren-2026-12.pdf"_s);
     window->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     QTest::mouseClick(pdfButtonOf(window), Qt::LeftButton);
+    finishPdfWrites();
     QVERIFY(dialogs->suggestions.first().endsWith(u"/Gebuehren-2026-12.pdf"_s));
     const auto text = pdfText(dialogs->answer);
     QVERIFY(text);

@@ -1,3 +1,4 @@
+#include "support/heldfilesystem.h"
 #include "support/overview.h"
 
 #include <QApplication>
@@ -136,6 +137,8 @@ private slots:
     void skippedRowsAreToldWithTheList_data();
     void skippedRowsAreToldWithTheList();
     void theSavedFileIsAnnounced();
+    void theWindowAnswersWhileThePdfIsWritten();
+    void aPdfWriteOutlivesItsWindow();
     void theRowsArriveInChunks();
     void followsTheDesktopFont_data();
     void followsTheDesktopFont();
@@ -517,6 +520,7 @@ void CallOverviewTest::theSavedFileIsAnnounced()
     dialogs->answer = dir.filePath(u"dezember.pdf"_s);
     f->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    finishPdfWrites();
     const QString told = u"Gespeichert: dezember.pdf im Ordner "_s + dir.path();
     QCOMPARE(announcerOf(f.window.get())->message(), told);
     QCOMPARE(labelOf(f.window.get(), "status")->text(), told);
@@ -524,8 +528,64 @@ void CallOverviewTest::theSavedFileIsAnnounced()
     dialogs->answer = dir.filePath(u"fehlt/dezember.pdf"_s);
     const int said = announcerOf(f.window.get())->count();
     QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    finishPdfWrites();
     QCOMPARE(dialogs->informed.size(), 1);
     QCOMPARE(announcerOf(f.window.get())->count(), said);
+}
+
+void CallOverviewTest::theWindowAnswersWhileThePdfIsWritten()
+{
+    QTemporaryDir dir;
+    Fixture f;
+    HeldFileSystem disk;
+    f->setFileSystem(disk);
+    auto *dialogs = new ScriptedStatementDialogs;
+    dialogs->answer = dir.filePath(u"dezember.pdf"_s);
+    f->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
+    ui::Announcer *announcer = announcerOf(f.window.get());
+    QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    disk.waitUntilHeld();
+
+    // The write is held, and the window goes on: another month is chosen and told.
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(dialogs->answer));
+    QVERIFY(!announcer->message().startsWith(u"Gespeichert"_s));
+    QTest::keyClick(chooserOf(f.window.get()), Qt::Key_Down);
+    QCOMPARE(chooserOf(f.window.get())->currentText(), u"November 2026"_s);
+    QVERIFY2(announcer->message().startsWith(u"November 2026 gewählt: "_s),
+             qPrintable(announcer->message()));
+    QVERIFY(!labelOf(f.window.get(), "status")->text().startsWith(u"Gespeichert"_s));
+
+    // Told once it is written, of the file it was asked for.
+    disk.release();
+    finishPdfWrites();
+    const QString told = u"Gespeichert: dezember.pdf im Ordner "_s + dir.path();
+    QCOMPARE(announcer->message(), told);
+    QCOMPARE(labelOf(f.window.get(), "status")->text(), told);
+    QVERIFY(QFileInfo(dialogs->answer).size() > 0);
+    QCOMPARE(dialogs->informed, QStringList());
+}
+
+void CallOverviewTest::aPdfWriteOutlivesItsWindow()
+{
+    QTemporaryDir dir;
+    Fixture f;
+    HeldFileSystem disk;
+    f->setFileSystem(disk);
+    auto *dialogs = new ScriptedStatementDialogs;
+    dialogs->answer = dir.filePath(u"dezember.pdf"_s);
+    f->setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
+    const QString path = dialogs->answer;
+    QTest::mouseClick(pdfButtonOf(f.window.get()), Qt::LeftButton);
+    disk.waitUntilHeld();
+    f.window.reset();
+    disk.release();
+    finishPdfWrites();
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
 }
 
 void CallOverviewTest::theRowsArriveInChunks()

@@ -176,6 +176,7 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
     dialogs->answer = dir_.filePath(u"dezember.pdf"_s);
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    finishPdfWrites();
     QCOMPARE(dialogs->informed, QStringList());
     const auto text = pdfText(dialogs->answer);
     QVERIFY(text);
@@ -353,6 +354,7 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
     dialogs->answer = dir_.filePath(u"fehlt/gebuehren.pdf"_s);
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    finishPdfWrites();
     QCOMPARE(dialogs->informed.size(), 1);
     QVERIFY2(dialogs->informed.first().startsWith(u"Die Datei "_s),
              qPrintable(dialogs->informed.first()));

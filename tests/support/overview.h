@@ -19,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <optional>
@@ -72,6 +73,14 @@ inline QLabel *labelOf(const QWidget *w, const char *name)
 inline ui::Announcer *announcerOf(const QWidget *w)
 {
     return controlOf<ui::Announcer>(w, "announcer");
+}
+
+// The statement's PDF is written on a worker: waits for every write handed over, then lets the
+// window take their results.
+inline void finishPdfWrites()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 // Lets the overview opened from the main window take the rows the archive's thread hands over:
