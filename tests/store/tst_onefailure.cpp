@@ -5,6 +5,7 @@
 #include "store/archive.h"
 #include "store/datafiles.h"
 
+#include "support/bookset.h"
 #include "support/callrecord.h"
 #include "support/failingfilesystem.h"
 #include "support/filebytes.h"
@@ -22,27 +23,6 @@ using namespace Qt::StringLiterals;
 using Call = FailingFileSystem::Call;
 
 namespace {
-
-StoredData phoneBook(const QStringList &names, const QString &monat, const QString &notes)
-{
-    StoredData data;
-    data.notiztext = notes;
-    data.buchletzt = int(names.size()) - 1;
-    data.buchnamen = names;
-    for (const QString &name : names)
-        data.buchnummern << u"0%1"_s.arg(name.size() * 1111);
-    data.monat = monat;
-    data.monatgeb = 1.44;
-    return data;
-}
-
-QString setOf(const StoredData &data)
-{
-    QStringList entries;
-    for (int i = 0; i <= data.buchletzt; ++i)
-        entries << data.buchnamen.value(i) + u'=' + data.buchnummern.value(i);
-    return entries.join(u", "_s) + u" | "_s + data.monat;
-}
 
 CallRecord callAt(int minute, double kosten)
 {

@@ -7,6 +7,7 @@
 #include "store/csvfile.h"
 #include "store/datafiles.h"
 
+#include "support/bookset.h"
 #include "support/failingfilesystem.h"
 #include "support/filebytes.h"
 #include "support/ordinaryuser.h"
@@ -25,27 +26,6 @@ using namespace store;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-StoredData phoneBook(const QStringList &names, const QString &monat)
-{
-    StoredData data;
-    data.notiztext = u"Notizbuch\r\n\r\n"_s;
-    data.buchletzt = int(names.size()) - 1;
-    data.buchnamen = names;
-    for (const QString &name : names)
-        data.buchnummern << u"0%1"_s.arg(name.size() * 1111);
-    data.monat = monat;
-    data.monatgeb = 1.44;
-    return data;
-}
-
-QString setOf(const StoredData &data)
-{
-    QStringList entries;
-    for (int i = 0; i <= data.buchletzt; ++i)
-        entries << data.buchnamen.value(i) + u'=' + data.buchnummern.value(i);
-    return entries.join(u", "_s) + u" | "_s + data.monat;
-}
 
 QByteArray encoded(const QString &path)
 {

@@ -5,6 +5,7 @@
 
 #include "store/datafiles.h"
 
+#include "support/bookset.h"
 #include "support/filebytes.h"
 
 #include <QDir>
@@ -131,28 +132,6 @@ private:
     int renames_ = 0;
     bool killed_ = false;
 };
-
-StoredData phoneBook(const QStringList &names, const QString &monat)
-{
-    StoredData data;
-    data.notiztext = u"Notizbuch\r\n\r\n"_s;
-    data.buchletzt = int(names.size()) - 1;
-    data.buchnamen = names;
-    for (const QString &name : names)
-        data.buchnummern << u"0%1"_s.arg(name.size() * 1111);
-    data.monat = monat;
-    data.monatgeb = 1.44;
-    return data;
-}
-
-// The book's part of the data: what the three files say together.
-QString setOf(const StoredData &data)
-{
-    QStringList entries;
-    for (int i = 0; i <= data.buchletzt; ++i)
-        entries << data.buchnamen.value(i) + u'=' + data.buchnummern.value(i);
-    return entries.join(u", "_s) + u" | "_s + data.monat;
-}
 
 // The calls of log that write or remove a temporary of the phone book's three files.
 QStringList bookTemporariesTouched(const QStringList &log)
