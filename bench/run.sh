@@ -30,3 +30,7 @@ if [ -x "$build/bench/bench_window" ]; then
     echo "== bench_window --exit (10 and 100 MB)"
     "$build/bench/bench_window" --exit
 fi
+if [ -x "$build/src/app/wendrak" ]; then
+    echo "== tools/exitbench.py (the program's end by SIGTERM, 100 MB notebook)"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../tools/exitbench.py" "$build/src/app/wendrak" 100 5
+fi
