@@ -26,6 +26,14 @@ def notebook_text(megabytes):
     return block * count
 
 
+def write_synced(path, data):
+    # On disk before the timing: no write-back of the setup is counted in either figure.
+    with open(path, "wb") as out:
+        out.write(data)
+        out.flush()
+        os.fsync(out.fileno())
+
+
 def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -61,8 +69,7 @@ def program_exit_ms(binary, work, text):
     data = os.path.join(work, "data", "wendrak")
     os.makedirs(data, exist_ok=True)
     notebook = os.path.join(data, "notizen.txt")
-    with open(notebook, "wb") as out:
-        out.write(text)
+    write_synced(notebook, text)
     with open(os.path.join(work, "wendrak.log"), "wb") as log:
         process = subprocess.Popen([binary], env=env, stdout=log, stderr=log)
     try:
@@ -70,7 +77,8 @@ def program_exit_ms(binary, work, text):
         inode = os.stat(notebook).st_ino
         start = time.monotonic()
         process.send_signal(signal.SIGTERM)
-        status = process.wait(timeout=120)
+        # A blocking waitpid: wait() with a timeout polls, in steps of up to 50 ms.
+        status = process.wait()
         elapsed = (time.monotonic() - start) * 1000
     finally:
         if process.poll() is None:
@@ -86,8 +94,7 @@ def program_exit_ms(binary, work, text):
 def floor_ms(work, text):
     # What any save of these bytes costs at least: a new file, written, synced, renamed over.
     target = os.path.join(work, "floor.txt")
-    with open(target, "wb") as out:
-        out.write(text)
+    write_synced(target, text)
     start = time.monotonic()
     temporary = target + ".neu"
     descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
