@@ -126,6 +126,7 @@ private slots:
     void aMonthsRowIsWrittenOnce_data();
     void aMonthsRowIsWrittenOnce();
     void monthsGiveTheCallsOfAMonthClosedInThisRun();
+    void aCallRunningAtTheChangeCountsForItsMonth_data();
     void aCallRunningAtTheChangeCountsForItsMonth();
     void aListLargerThanTheMemoryKeepsTheSave();
 };
@@ -251,21 +252,34 @@ void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
     QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
 }
 
+void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth_data()
+{
+    QTest::addColumn<QDateTime>("beginn");
+    QTest::addColumn<int>("anrufe");
+    QTest::newRow("began in the month closed")
+        << QDateTime(QDate(2026, 11, 30), QTime(23, 59)) << 2;
+    // The clock was set on during the call: the month closed is not the one it began in.
+    QTest::newRow("began in the month before")
+        << QDateTime(QDate(2026, 10, 31), QTime(23, 59)) << 1;
+}
+
 void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth()
 {
+    QFETCH(QDateTime, beginn);
+    QFETCH(int, anrufe);
     TempDataDirectory dir;
     Archive archive(dir.path());
     archive.load();
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(12, 0))));
     ClosedMonth closed{2026, 11, 0.96};
-    closed.runningCall = QDateTime(QDate(2026, 11, 30), QTime(23, 59));
+    closed.runningCall = beginn;
     archive.closeMonth(closed);
     // Its row comes once it ends, and is not counted for the month again.
     archive.logCall(callAt(*closed.runningCall));
     archive.waitForIdle();
 
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
-    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
+    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
 }
 
 void ArchiveRowsTest::aListLargerThanTheMemoryKeepsTheSave()
