@@ -215,15 +215,18 @@ void ArchiveRowsTest::aMonthsRowIsWrittenOnce()
     TempDataDirectory dir;
     QVERIFY(dir.write(DataFiles::teldat, DataFiles::teldatBytes(stateOf(u"11"_s, totals.first()))));
 
+    int told = 0;
     for (qsizetype start = 0; start < totals.size(); ++start) {
         StateFileSystem fileSystem;
         fileSystem.failState = start < failingStarts;
         Archive archive(dir.path(), fileSystem);
         const StoredData stored = archive.load();
+        connect(&archive, &Archive::monthClosed, this, [&told] { ++told; });
         // What the session does at the first tick of a start in December.
         archive.closeMonth({2026, 11, totals.at(start)});
         archive.keep(stateOf(u"12"_s, 0.0));
         archive.waitForIdle();
+        QCoreApplication::processEvents();
         // The chart has a bar for each row, none for a row found there already.
         QCOMPARE(archive.months().size(), rowsOfMonth(dir.path(), 2026, 11));
         // No start before wrote the state file of December.
@@ -231,6 +234,8 @@ void ArchiveRowsTest::aMonthsRowIsWrittenOnce()
     }
 
     QCOMPARE(rowsOfMonth(dir.path(), 2026, 11), rows);
+    // Told once, when its row is written: a month found there already is no news for the views.
+    QCOMPARE(told, rows);
 }
 
 void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
