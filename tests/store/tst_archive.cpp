@@ -174,6 +174,8 @@ private slots:
     void everyFileThatFailedIsTriedAgainAtTheNextOccasion();
     void closedMonthCountsItsCallsFromMemory();
     void chartTakesTheClosedMonthsFromMemory();
+    void callAcrossTheMonthsEndCountsWhereItBegan();
+    void totalOfNoMonthHasNoBar();
     void waitingSaveFinishesBeforeTheArchiveGoes();
     void callsHoldEveryRowLoggedWrittenOrNot();
     void rowsAndMonthsAreToldOnceTakenIn_data();
@@ -418,6 +420,41 @@ void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
     QCOMPARE(
         account::chartMonths(archive.months(), 0.36, QDate(2026, 11, 2)),
         (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
+}
+
+void ArchiveTest::callAcrossTheMonthsEndCountsWhereItBegan()
+{
+    TempDataDirectory dir;
+    // Each call ends in the month after the one it began in: one in the list at the start, one
+    // logged in this run.
+    CallRecord before = callAt(QDateTime(QDate(2026, 10, 31), QTime(23, 58)));
+    before.ende = QDateTime(QDate(2026, 11, 1), QTime(0, 2));
+    CallRecord during = callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 59)));
+    during.ende = QDateTime(QDate(2026, 12, 1), QTime(0, 4));
+    QVERIFY(dir.write(CallList::fileName, QByteArray("\xEF\xBB\xBF") +
+                                              csv::row(CallList::header()).toUtf8() +
+                                              CallList::rowOf(before).toUtf8()));
+    Archive archive(dir.path());
+    archive.load();
+    archive.logCall(during);
+    archive.closeMonth({2026, 11, 7.20});
+    archive.waitForIdle();
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 7.20, 1}}));
+}
+
+void ArchiveTest::totalOfNoMonthHasNoBar()
+{
+    TempDataDirectory dir;
+    Archive archive(dir.path());
+    archive.load();
+    archive.closeMonth({2026, 10, 1.20});
+    // The stored text named no month: its total is kept in the months file, but no bar shows it.
+    archive.closeMonth({0, 0, 0.48, u"Weihnachten"_s});
+    const QList<MonthTotal> shown{{2026, 10, 1.20, 0}};
+    QCOMPARE(archive.months(), shown);
+    archive.waitForIdle();
+    QCOMPARE(archive.months(), shown);
+    QVERIFY(fileBytes(dir.filePath(MonthHistory::fileName)).contains("Weihnachten;0,48"));
 }
 
 void ArchiveTest::waitingSaveFinishesBeforeTheArchiveGoes()

@@ -126,6 +126,7 @@ private slots:
     void aMonthsRowIsWrittenOnce_data();
     void aMonthsRowIsWrittenOnce();
     void monthsGiveTheCallsOfAMonthClosedInThisRun();
+    void aCallRunningAtTheChangeCountsForItsMonth_data();
     void aCallRunningAtTheChangeCountsForItsMonth();
     void aListLargerThanTheMemoryKeepsTheSave();
 };
@@ -214,15 +215,18 @@ void ArchiveRowsTest::aMonthsRowIsWrittenOnce()
     TempDataDirectory dir;
     QVERIFY(dir.write(DataFiles::teldat, DataFiles::teldatBytes(stateOf(u"11"_s, totals.first()))));
 
+    int told = 0;
     for (qsizetype start = 0; start < totals.size(); ++start) {
         StateFileSystem fileSystem;
         fileSystem.failState = start < failingStarts;
         Archive archive(dir.path(), fileSystem);
         const StoredData stored = archive.load();
+        connect(&archive, &Archive::monthClosed, this, [&told] { ++told; });
         // What the session does at the first tick of a start in December.
         archive.closeMonth({2026, 11, totals.at(start)});
         archive.keep(stateOf(u"12"_s, 0.0));
         archive.waitForIdle();
+        QCoreApplication::processEvents();
         // The chart has a bar for each row, none for a row found there already.
         QCOMPARE(archive.months().size(), rowsOfMonth(dir.path(), 2026, 11));
         // No start before wrote the state file of December.
@@ -230,6 +234,8 @@ void ArchiveRowsTest::aMonthsRowIsWrittenOnce()
     }
 
     QCOMPARE(rowsOfMonth(dir.path(), 2026, 11), rows);
+    // Told once, when its row is written: a month found there already is no news for the views.
+    QCOMPARE(told, rows);
 }
 
 void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
@@ -251,21 +257,34 @@ void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
     QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
 }
 
+void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth_data()
+{
+    QTest::addColumn<QDateTime>("beginn");
+    QTest::addColumn<int>("anrufe");
+    QTest::newRow("began in the month closed")
+        << QDateTime(QDate(2026, 11, 30), QTime(23, 59)) << 2;
+    // The clock was set on during the call: the month closed is not the one it began in.
+    QTest::newRow("began in the month before")
+        << QDateTime(QDate(2026, 10, 31), QTime(23, 59)) << 1;
+}
+
 void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth()
 {
+    QFETCH(QDateTime, beginn);
+    QFETCH(int, anrufe);
     TempDataDirectory dir;
     Archive archive(dir.path());
     archive.load();
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(12, 0))));
     ClosedMonth closed{2026, 11, 0.96};
-    closed.runningCall = QDateTime(QDate(2026, 11, 30), QTime(23, 59));
+    closed.runningCall = beginn;
     archive.closeMonth(closed);
     // Its row comes once it ends, and is not counted for the month again.
     archive.logCall(callAt(*closed.runningCall));
     archive.waitForIdle();
 
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
-    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, 2}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
+    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
 }
 
 void ArchiveRowsTest::aListLargerThanTheMemoryKeepsTheSave()

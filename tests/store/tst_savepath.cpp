@@ -447,6 +447,10 @@ void SavePathTest::aRecordRenamesOnlyWholeTemporaries_data()
     QTest::newRow("the names' temporary with other bytes of its length")
         << 0 << u"other bytes"_s << false << true;
     QTest::newRow("the record cut inside a checksum") << 0 << u"record cut"_s << false << false;
+    // Renamed, so the record's size and checksum are looked for in the file itself; since then
+    // it holds something else (the same values, a blank before them): nothing more is renamed.
+    QTest::newRow("the state file renamed, then written again")
+        << 1 << u"renamed changed"_s << true << true;
     // Nothing is known from it: the set is read where its new bytes wait, and nothing is renamed.
     QTest::newRow("the record with a line of the set damaged")
         << 0 << u"line damaged"_s << true << true;
@@ -488,6 +492,9 @@ void SavePathTest::aRecordRenamesOnlyWholeTemporaries()
         else
             changed.replace("Bert", "Berg");
         QVERIFY(writeFileBytes(names, changed));
+    } else if (damage == u"renamed changed"_s) {
+        const QString state = dir.filePath(DataFiles::teldat);
+        QVERIFY(writeFileBytes(state, ' ' + fileBytes(state)));
     } else if (damage == u"record cut"_s) {
         QVERIFY(writeFileBytes(record, bytes.left(bytes.indexOf(';', 40) + 20)));
     } else if (damage == u"line damaged"_s) {
