@@ -202,6 +202,42 @@ quint64 Archive::requestCalls()
     return request;
 }
 
+void Archive::tell(News news)
+{
+    bool first = false;
+    {
+        const std::lock_guard lock(newsMutex_);
+        first = news_.isEmpty();
+        news_.append(std::move(news));
+    }
+    // One call for all that gathers before it runs; by name, so the event carries no data.
+    if (first)
+        QMetaObject::invokeMethod(this, "deliverNews", Qt::QueuedConnection);
+}
+
+void Archive::deliverNews()
+{
+    // One at a time: a slot that runs a nested event loop sees what is told after, not before.
+    for (;;) {
+        News item;
+        {
+            const std::lock_guard lock(newsMutex_);
+            if (news_.isEmpty())
+                return;
+            item = news_.takeFirst();
+        }
+        if (const auto *row = std::get_if<CallRecord>(&item))
+            emit callLogged(*row);
+        else if (const auto *month = std::get_if<MonthTotal>(&item))
+            emit monthClosed(*month);
+        else if (const auto *failures = std::get_if<QList<SaveFailure>>(&item))
+            emit failuresChanged(*failures);
+        else if (const auto *chunk = std::get_if<CallsChunk>(&item))
+            emit callsRead(chunk->request, chunk->rows, chunk->read, chunk->total, chunk->skipped,
+                           chunk->done);
+    }
+}
+
 void Archive::handOverCalls(quint64 request)
 {
     CallListRead read = calls_.read();
@@ -215,12 +251,7 @@ void Archive::handOverCalls(quint64 request)
         QList<CallRecord> part = rows.mid(from, chunk);
         from += part.size();
         const bool done = from >= total;
-        QMetaObject::invokeMethod(
-            this,
-            [this, request, part = std::move(part), from, total, skipped, done] {
-                emit callsRead(request, part, from, total, skipped, done);
-            },
-            Qt::QueuedConnection);
+        tell(CallsChunk{request, std::move(part), from, total, skipped, done});
     } while (from < total);
 }
 
@@ -348,18 +379,11 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
         dataFailures_ = files_.save(*latest_, fileSystem_);
 
     // Told on the thread the archive lives on, written or kept for the next try.
-    if (!told.isEmpty()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, told] {
-                for (const auto &item : told) {
-                    if (const auto *row = std::get_if<CallRecord>(&item))
-                        emit callLogged(*row);
-                    else
-                        emit monthClosed(std::get<MonthTotal>(item));
-                }
-            },
-            Qt::QueuedConnection);
+    for (auto &item : told) {
+        if (auto *row = std::get_if<CallRecord>(&item))
+            tell(std::move(*row));
+        else
+            tell(std::get<MonthTotal>(std::move(item)));
     }
 
     QList<SaveFailure> failures = dataFailures_;
@@ -419,8 +443,7 @@ void Archive::run()
         changed_.notify_all();
         // The exit's save hands its failures back itself.
         if (writes && !forExit) {
-            QMetaObject::invokeMethod(
-                this, [this, failures] { emit failuresChanged(failures); }, Qt::QueuedConnection);
+            tell(failures);
         }
     }
 }

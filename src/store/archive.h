@@ -106,8 +106,22 @@ signals:
     void callLogged(const store::CallRecord &row);
     void monthClosed(const store::MonthTotal &month);
 
+private slots:
+    // On the thread the archive lives on: emits what the archive's thread has told, in order.
+    void deliverNews();
+
 private:
     using Append = std::variant<CallRecord, ClosedMonth>;
+    struct CallsChunk
+    {
+        quint64 request;
+        QList<CallRecord> rows;
+        qsizetype read, total, skipped;
+        bool done;
+    };
+    using News = std::variant<CallRecord, MonthTotal, QList<SaveFailure>, CallsChunk>;
+    // From the archive's thread: queued for deliverNews().
+    void tell(News news);
 
     bool pending() const;
     void waitForWrites();
@@ -154,6 +168,12 @@ private:
     QList<MonthTotal> unwrittenMonths_;
     std::map<CallMonth, int> callsPerMonth_;
     std::unique_ptr<CallCounter> counter_;
+
+    // What the archive's thread has told and the archive's own thread not yet emitted. The news
+    // travel under this lock, which ThreadSanitizer sees, not inside Qt's event queue, which
+    // carries only the call of deliverNews().
+    std::mutex newsMutex_;
+    QList<News> news_;
 
     // A std::thread rather than a QThread: its join() is what ThreadSanitizer sees, so the
     // archive's own synchronisation can be checked apart from Qt's.
