@@ -92,7 +92,7 @@ int main()
     std::printf("reading the 100 MB list    %8.1f ms  ratio %.0f (what an append cost before)\n",
                 readMs, readMs / emptyMs);
     timer.restart();
-    const int counted = longList.count().callsIn(2026, 12);
+    const int counted = longList.count().callsIn({2026, 12});
     const double countMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("counting it by month       %8.1f ms  ratio %.2f to reading it (%d calls in "
                 "December 2026)\n",

@@ -72,7 +72,7 @@ void writeTenYears(const QString &directory)
     QString totals = QChar(0xFEFF) + store::csv::row(store::MonthHistory::header());
     for (int m = 0; m < months - 1; ++m) {
         const QDate month = first.addMonths(m);
-        totals += store::MonthHistory::rowOf({month.year(), month.month(), 40.0 + m % 13, 333});
+        totals += store::MonthHistory::rowOf({format::Month::of(month), 40.0 + m % 13, 333});
     }
     QFile history(QDir(directory).filePath(store::MonthHistory::fileName));
     history.open(QIODevice::WriteOnly);
@@ -315,9 +315,7 @@ int main(int argc, char *argv[])
     QList<store::CallRecord> read;
     const double reading = msOf([&] { read = store::CallList(dir.path()).records(); });
     const double building = msOf([&] {
-        overview::CallOverview window(read, {}, [] {
-            return overview::RunningMonth{QDate(2026, 12, 28), 0.0};
-        });
+        overview::CallOverview window(read, {}, [] { return QDate(2026, 12, 28); });
         window.show();
         settle();
     });
@@ -360,10 +358,10 @@ int main(int argc, char *argv[])
     std::vector<double> full;
     for (int i = 0; i < 3; ++i) {
         single.push_back(msOf([&] {
-            overview::Statement(account::Month{2026, 12}, month.mid(0, 1)).writePdf(pdf);
+            overview::Statement(format::Month{2026, 12}, month.mid(0, 1)).writePdf(pdf);
         }));
         full.push_back(msOf([&] {
-            overview::Statement(account::Month{2026, 12}, month).writePdf(pdf);
+            overview::Statement(format::Month{2026, 12}, month).writePdf(pdf);
         }));
     }
 

@@ -10,6 +10,7 @@
 //
 // The input is read with FuzzedDataProvider.
 
+#include "account/monthaccount.h"
 #include "account/monthbar.h"
 #include "fuzzcheck.h"
 
@@ -440,8 +441,8 @@ void closeOnce(QList<store::MonthTotal> &closed, const QList<store::MonthTotal> 
                const store::MonthTotal &total)
 {
     const auto same = [&](const store::MonthTotal &month) {
-        return month.year == total.year && month.month == total.month &&
-               store::csv::amount(month.gebuehrenDm) == store::csv::amount(total.gebuehrenDm);
+        return month.month == total.month &&
+               store::csv::amount(month.dm) == store::csv::amount(total.dm);
     };
     if (std::none_of(initial.cbegin(), initial.cend(), same) &&
         std::none_of(closed.cbegin(), closed.cend(), same))
@@ -513,9 +514,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(archive->unreadable().isEmpty(), "a regular file could not be read");
     const QList<store::CallRecord> initialCalls = store::CallList(directory).records();
     const QList<store::MonthTotal> initialMonths = store::MonthHistory(directory).read();
-    std::map<std::pair<int, int>, int> callsPerMonth;
+    std::map<format::Month, int> callsPerMonth;
     for (const store::CallRecord &record : initialCalls)
-        ++callsPerMonth[{record.beginn.date().year(), record.beginn.date().month()}];
+        ++callsPerMonth[format::Month::of(record.beginn.date())];
 
     QList<StoredData> candidates{initial};
     StoredData latest = initial;
@@ -569,25 +570,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 4: {
             const store::CallRecord record = callOf(input);
             logged.append(record);
-            ++callsPerMonth[{record.beginn.date().year(), record.beginn.date().month()}];
+            ++callsPerMonth[format::Month::of(record.beginn.date())];
             archive->logCall(record);
             break;
         }
         case 5: {
             // A start in a new month: the old one is closed, then the account starts over.
             const QDate today = QDate(1996, 1, 1).addDays(input.ConsumeIntegralInRange(0, 40000));
-            const auto closing = store::closingMonth(next.monat, next.monatgeb, today);
+            const auto closing = account::closingMonth(next.monat, next.monatgeb, today);
             if (closing) {
                 archive->closeMonth(*closing);
-                if (closing->month == 0)
-                    closedUnderText.append({0, 0, closing->monatgeb, 0, closing->stored});
+                const store::MonthTotal &total = closing->total;
+                if (total.month.month == 0)
+                    closedUnderText.append({{}, total.dm, 0, total.stored});
                 else
                     closeOnce(closed, initialMonths,
-                              {closing->year, closing->month, closing->monatgeb,
-                               callsPerMonth[{closing->year, closing->month}]});
+                              {total.month, total.dm, callsPerMonth[total.month]});
             }
-            store::monthCheck(next.monat, next.monatgeb, today);
-            require(store::sinceDateText(next.monat, today).startsWith(u"1."),
+            account::monthCheck(next.monat, next.monatgeb, today);
+            require(account::sinceDateText(next.monat, today).startsWith(u"1."),
                     "the account's first day has another form");
             const QList<account::MonthBar> bars =
                 account::chartMonths(archive->months(), next.monatgeb, today);

@@ -100,7 +100,7 @@ QDate dateOf(FuzzedDataProvider &input)
 store::MonthTotal monthOf(FuzzedDataProvider &input)
 {
     const QDate date = dateOf(input);
-    return {date.year(), date.month(),
+    return {format::Month::of(date),
             input.ConsumeIntegralInRange<std::uint32_t>(0, 100000000) / 1000.0,
             input.ConsumeIntegralInRange(0, std::numeric_limits<int>::max())};
 }
@@ -178,21 +178,22 @@ void checkChart(const QList<store::MonthTotal> &history, double monatgeb, QDate 
     const QList<account::MonthBar> bars = account::chartMonths(history, monatgeb, today);
     std::map<std::pair<int, int>, double> closed;
     for (const store::MonthTotal &total : history) {
-        if (std::pair(total.year, total.month) < std::pair(today.year(), today.month()))
-            closed[{total.year, total.month}] = total.gebuehrenDm;
+        const std::pair key(total.month.year, total.month.month);
+        if (key < std::pair(today.year(), today.month()))
+            closed[key] = total.dm;
     }
     require(bars.size() == std::min<qsizetype>(qsizetype(closed.size()), 12) + 1,
             "the chart has another number of bars");
     const account::MonthBar &last = bars.last();
-    require(last.year == today.year() && last.month == today.month() && last.current &&
+    require(last.month.year == today.year() && last.month.month == today.month() && last.current &&
                 last.dm == monatgeb,
             "the chart's last bar is not the month running");
     auto month = closed.cend();
     for (qsizetype i = bars.size() - 2; i >= 0; --i) {
         --month;
         const account::MonthBar &bar = bars.at(i);
-        require(!bar.current && bar.year == month->first.first &&
-                    bar.month == month->first.second && bar.dm == month->second,
+        require(!bar.current && bar.month.year == month->first.first &&
+                    bar.month.month == month->first.second && bar.dm == month->second,
                 "a closed month's bar is not its latest row");
     }
 }
@@ -201,9 +202,9 @@ void checkChart(const QList<store::MonthTotal> &history, double monatgeb, QDate 
 void checkCount(const store::CallList &callList)
 {
     const store::CallListRead whole = callList.read();
-    std::map<store::CallMonth, int> began;
+    std::map<format::Month, int> began;
     for (const store::CallRecord &record : whole.records)
-        ++began[store::callMonth(record.beginn.date())];
+        ++began[format::Month::of(record.beginn.date())];
     const store::CallCount count = callList.count();
     require(count.perMonth == began, "the count by month differs from the whole read");
     require(count.skippedRows == whole.skippedRows, "the count skips other rows than the read");
@@ -261,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const store::CallRecord &record : calls.expected)
         require(record.zone >= 1 && record.zone <= 5, "a row read with no zone");
     for (const store::MonthTotal &total : months.expected)
-        require(total.month >= 1 && total.month <= 12, "a month read with no number");
+        require(total.month.month >= 1 && total.month.month <= 12, "a month read with no number");
 
     const auto appendCall = [&](const store::CallRecord &r) { return callList.append(r); };
     const auto readCalls = [&] { return callList.records(); };
@@ -289,15 +290,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 3: {
             // A month closed: its row counts the calls that began in it.
             const store::MonthTotal month = monthOf(input);
-            const store::ClosedMonth closed{month.year, month.month, month.gebuehrenDm};
-            const int began = int(std::count_if(calls.expected.cbegin(), calls.expected.cend(),
-                                                [&](const store::CallRecord &r) {
-                                                    return r.beginn.date().year() == closed.year &&
-                                                           r.beginn.date().month() == closed.month;
-                                                }));
-            require(callList.callsIn(closed.year, closed.month) == began,
-                    "callsIn() counts other calls");
-            const store::MonthTotal total{closed.year, closed.month, closed.monatgeb, began};
+            const store::ClosedMonth closed{{month.month, month.dm}};
+            const int began = int(std::count_if(
+                calls.expected.cbegin(), calls.expected.cend(), [&](const store::CallRecord &r) {
+                    return r.beginn.date().year() == closed.total.month.year &&
+                           r.beginn.date().month() == closed.total.month.month;
+                }));
+            require(callList.callsIn(closed.total.month) == began, "callsIn() counts other calls");
+            const store::MonthTotal total{closed.total.month, closed.total.dm, began};
             const auto close = [&](const store::MonthTotal &) {
                 return history.close(closed, callList);
             };

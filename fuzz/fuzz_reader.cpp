@@ -9,11 +9,11 @@
 // that many bytes (fewer at the end of the input): the notebook, teldat, telbucha, telbuchb, and
 // the typed text in UTF-16LE. The files are in the order of DataFiles::fileNames().
 
+#include "account/monthaccount.h"
 #include "book/notebook.h"
 #include "book/phonebook.h"
 #include "book/phonebookmodel.h"
 #include "store/datafiles.h"
-#include "store/monthaccount.h"
 #include "store/valueformat.h"
 
 #include <QDate>
@@ -255,8 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     session.buchnummern = phoneBook.buchnummern();
     session.monat = read.monat;
     session.monatgeb = read.monatgeb;
-    store::monthCheck(session.monat, session.monatgeb, input.today);
-    require(session.monat == store::monthText(input.today), "the month check left another month");
+    account::monthCheck(session.monat, session.monatgeb, input.today);
+    require(session.monat == account::monthText(input.today), "the month check left another month");
     require(session.monatgeb == 0.0 || session.monatgeb == read.monatgeb,
             "the month check made up a total");
 

@@ -7,6 +7,8 @@
 
 namespace account {
 
+using format::Month;
+
 namespace {
 
 // Larger amounts first; equal amounts by more calls, then in a fixed order of their own.
@@ -149,8 +151,8 @@ QList<Month> chosenMonths(const QList<store::CallRecord> &calls,
             months.insert(Month::of(call.beginn.date()));
     }
     for (const store::MonthTotal &total : closed) {
-        if (total.month >= 1 && total.month <= 12)
-            months.insert({total.year, total.month});
+        if (total.month.isValid())
+            months.insert(total.month);
     }
     return QList<Month>(months.crbegin(), months.crend());
 }
@@ -190,12 +192,12 @@ QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::Mont
     MonthAmounts months = called;
     months.try_emplace(running, 0.0);
     for (const store::MonthTotal &total : closed) {
-        if (total.month >= 1 && total.month <= 12)
-            months.try_emplace({total.year, total.month}, 0.0);
+        if (total.month.isValid())
+            months.try_emplace(total.month, 0.0);
     }
     QList<MonthBar> bars;
     for (const auto &[month, dm] : months)
-        bars.append({month.year, month.month, dm, month == running});
+        bars.append({month, dm, month == running});
     return bars;
 }
 
@@ -205,8 +207,8 @@ std::optional<AccountDifference> accountDifference(const QList<store::CallRecord
 {
     std::optional<double> account;
     for (const store::MonthTotal &total : closed)
-        if (total.year == month.year && total.month == month.month)
-            account = total.gebuehrenDm;
+        if (total.month == month)
+            account = total.dm;
     if (!account)
         return std::nullopt;
     AccountDifference difference{*account, 0.0, false};

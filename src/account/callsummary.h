@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/month.h"
 #include "account/monthbar.h"
+#include "format/month.h"
 #include "store/calllist.h"
 #include "store/monthhistory.h"
 
@@ -16,7 +16,7 @@
 namespace account {
 
 // The calls of one month, or of every month (nullopt).
-using MonthChoice = std::optional<Month>;
+using MonthChoice = std::optional<format::Month>;
 
 struct Sum
 {
@@ -118,23 +118,23 @@ QList<DaySum> daySums(const QList<store::CallRecord> &calls, const Selection &se
 
 // The months a chooser offers, newest first: every month with a call, a closed month's row, and
 // the running month.
-QList<Month> chosenMonths(const QList<store::CallRecord> &calls,
-                          const QList<store::MonthTotal> &closed, Month running);
+QList<format::Month> chosenMonths(const QList<store::CallRecord> &calls,
+                                  const QList<store::MonthTotal> &closed, format::Month running);
 
 // The chooser's texts: "Dezember 2026", … then "alle Monate".
 QString choiceText(const MonthChoice &month);
-QStringList choiceTexts(const QList<Month> &months);
+QStringList choiceTexts(const QList<format::Month> &months);
 
 // The overview's bars, oldest first, one for each of chosenMonths: the sum of the calls begun
 // in the month, as the sums and the statement count them.
 QList<MonthBar> overviewBars(const QList<store::CallRecord> &calls,
-                             const QList<store::MonthTotal> &closed, Month running);
+                             const QList<store::MonthTotal> &closed, format::Month running);
 // The same from each month's amount, added up as the calls came (addToMonths; a damaged row
 // adds no month).
-using MonthAmounts = std::map<Month, double>;
+using MonthAmounts = std::map<format::Month, double>;
 void addToMonths(MonthAmounts &months, const QList<store::CallRecord> &calls);
 QList<MonthBar> overviewBars(const MonthAmounts &called, const QList<store::MonthTotal> &closed,
-                             Month running);
+                             format::Month running);
 
 // Where the meter's account of a closed month (its later row) differs from the sum of the calls
 // begun in it: the account's figure, and whether a call ran across the month's start or end.
@@ -146,6 +146,6 @@ struct AccountDifference
 };
 std::optional<AccountDifference> accountDifference(const QList<store::CallRecord> &calls,
                                                    const QList<store::MonthTotal> &closed,
-                                                   Month month);
+                                                   format::Month month);
 
 } // namespace account

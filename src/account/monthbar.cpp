@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <utility>
 
 namespace account {
 
@@ -15,19 +14,18 @@ constexpr int chartedClosedMonths = 12;
 
 QList<MonthBar> chartMonths(const QList<store::MonthTotal> &history, double monatgeb, QDate today)
 {
-    const std::pair current(today.year(), today.month());
-    std::map<std::pair<int, int>, double> closed;
+    const format::Month current = format::Month::of(today);
+    std::map<format::Month, double> closed;
     for (const store::MonthTotal &total : history) {
-        const std::pair key(total.year, total.month);
-        if (key < current)
-            closed[key] = total.gebuehrenDm;
+        if (total.month < current)
+            closed[total.month] = total.dm;
     }
     QList<MonthBar> bars;
     auto from = closed.cbegin();
     std::advance(from, std::max<qsizetype>(0, qsizetype(closed.size()) - chartedClosedMonths));
     for (auto it = from; it != closed.cend(); ++it)
-        bars.append({it->first.first, it->first.second, it->second, false});
-    bars.append({current.first, current.second, monatgeb, true});
+        bars.append({it->first, it->second, false});
+    bars.append({current, monatgeb, true});
     return bars;
 }
 

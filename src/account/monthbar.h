@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/month.h"
 #include "store/monthhistory.h"
 
 #include <QDate>
@@ -10,8 +11,7 @@ namespace account {
 // One bar of the month chart.
 struct MonthBar
 {
-    int year = 0;
-    int month = 0;
+    format::Month month{};
     double dm = 0.0;
     bool current = false; // the month still running
 

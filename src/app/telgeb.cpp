@@ -1,5 +1,6 @@
 #include "app/telgeb.h"
 
+#include "account/monthaccount.h"
 #include "account/monthbar.h"
 #include "app/clock.h"
 #include "app/dialogs.h"
@@ -12,7 +13,6 @@
 #include "overview/openers.h"
 #include "planner/planner.h"
 #include "store/fileerror.h"
-#include "store/monthaccount.h"
 #include "ui/announcer.h"
 #include "ui/focuschain.h"
 #include "ui/look.h"
@@ -394,7 +394,7 @@ void Telgeb::removeEntry()
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
-    const QString since = store::sinceDateText(session_.monat(), now.date());
+    const QString since = account::sinceDateText(session_.monat(), now.date());
     if (since != ui_.mona->text())
         ui_.mona->setText(since);
     ui_.n5->setText(format::dateDisplay(now.date()));
@@ -629,11 +629,7 @@ void Telgeb::openOverview()
     if (!overview_) {
         // The window opens at once; the archive's thread reads the rows and hands them over.
         overview_ = new overview::CallOverview(
-            {}, archive_.months(),
-            [this] {
-                return overview::RunningMonth{clock_.now().date(), session_.monatgeb()};
-            },
-            this);
+            {}, archive_.months(), [this] { return clock_.now().date(); }, this);
         overview_->setListPath(QDir(archive_.directory()).filePath(store::CallList::fileName));
         connect(this, &Telgeb::finished, overview_, &QWidget::close);
         connect(&archive_, &store::Archive::callsRead, overview_,

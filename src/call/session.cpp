@@ -74,11 +74,11 @@ void Session::clockTick(const QDateTime &now)
 std::optional<store::ClosedMonth> Session::advanceTo(QDate today)
 {
     const QString before = monat_;
-    auto closed = store::closingMonth(monat_, monatgeb_, today);
+    auto closed = account::closingMonth(monat_, monatgeb_, today);
     // The month's calls include the one still running: the call list counts it once it ends.
     if (closed && gespraech_)
         closed->runningCall = beginn_;
-    store::monthCheck(monat_, monatgeb_, today);
+    account::monthCheck(monat_, monatgeb_, today);
     if (closed)
         emit monthClosed(*closed);
     // The first start only settles the month; a new month is worth keeping.

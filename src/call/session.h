@@ -1,11 +1,11 @@
 #pragma once
 
+#include "account/monthaccount.h"
 #include "book/phonebook.h"
 #include "book/phonebookmodel.h"
 #include "countries/countrytable.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
-#include "store/monthaccount.h"
 #include "tariff/meter.h"
 
 #include <QDate>

@@ -101,8 +101,8 @@ void SystemStatementDialogs::inform(QWidget *parent, const QString &text)
 }
 
 CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::MonthTotal> &closed,
-                           Running running, QWidget *parent)
-    : QWidget(parent, Qt::Window), running_(std::move(running)), closed_(closed),
+                           Today today, QWidget *parent)
+    : QWidget(parent, Qt::Window), today_(std::move(today)), closed_(closed),
       dialogs_(std::make_unique<SystemStatementDialogs>()),
       model_(new CallTableModel(std::move(calls), this)), filter_(new MonthFilter(this)),
       sumsModel_(new QStandardItemModel(this))
@@ -112,7 +112,7 @@ CallOverview::CallOverview(QList<store::CallRecord> calls, const QList<store::Mo
     setWindowTitle(QStringLiteral("Gesprächsübersicht"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The month first: the view then sorts and lays out its calls, not those of every month.
-    const account::Month current = account::Month::of(running_().today);
+    const format::Month current = format::Month::of(today_());
     filter_->setMonth(current);
     filter_->setSourceModel(model_);
     ui_.setupUi(this);
@@ -250,14 +250,13 @@ void CallOverview::scrollToChosen()
 
 void CallOverview::refreshMonths()
 {
-    const RunningMonth running = running_();
-    const account::Month current = account::Month::of(running.today);
+    const format::Month current = format::Month::of(today_());
     const QList<account::MonthBar> bars = account::overviewBars(monthAmounts_, closed_, current);
     // The chooser offers the bars' months, newest first.
-    QList<account::Month> months;
+    QList<format::Month> months;
     months.reserve(bars.size());
     for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar)
-        months.append({bar->year, bar->month});
+        months.append(bar->month);
     ui_.bars->setBars(bars);
     ui_.barsArea->setFixedHeight(ui_.bars->sizeHint().height() +
                                  ui_.barsArea->horizontalScrollBar()->sizeHint().height() + 2);
@@ -298,10 +297,10 @@ void CallOverview::showChoice()
 void CallOverview::chooseSpan()
 {
     // A span starts as the month it was, or as the running month up to today.
-    const QDate today = running_().today;
+    const QDate today = today_();
     account::Selection span = selection();
     if (!span.from || !span.to) {
-        span.from = account::Month::of(today).firstDay();
+        span.from = format::Month::of(today).firstDay();
         span.to = today;
     }
     {
@@ -491,7 +490,7 @@ void CallOverview::addMonth(const store::MonthTotal &total)
 Statement CallOverview::statement() const
 {
     Statement statement(selection(), model_->calls() + model_->damagedCalls());
-    statement.setMadeOn(running_().today);
+    statement.setMadeOn(today_());
     statement.setMaskNumbers(ui_.maskNumbers->isChecked());
     if (!ui_.accountNote->isHidden())
         statement.setNote(ui_.accountNote->text());

@@ -23,13 +23,6 @@ namespace overview {
 class CallTableModel;
 class MonthFilter;
 
-// Today's date and the running month's charges, as the main window has them.
-struct RunningMonth
-{
-    QDate today;
-    double monatgeb = 0.0;
-};
-
 // The questions the statement puts to the user; tests answer them by hand.
 class StatementDialogs
 {
@@ -58,10 +51,11 @@ class CallOverview : public QWidget
 {
     Q_OBJECT
 public:
-    using Running = std::function<RunningMonth()>;
+    // Today's date, as the main window's clock has it: the running month is today's.
+    using Today = std::function<QDate()>;
 
     CallOverview(QList<store::CallRecord> calls, const QList<store::MonthTotal> &closed,
-                 Running running, QWidget *parent = nullptr);
+                 Today today, QWidget *parent = nullptr);
     ~CallOverview() override;
 
     void setDialogs(std::unique_ptr<StatementDialogs> dialogs);
@@ -74,7 +68,7 @@ public:
     account::MonthChoice month() const;
     const account::Selection &selection() const;
     // The months offered, newest first (the chooser holds them, then "alle Monate").
-    const QList<account::Month> &months() const { return months_; }
+    const QList<format::Month> &months() const { return months_; }
     const account::CallSummary &summary() const { return summary_; }
     // The statement of the chosen calls, with the figures the window shows.
     Statement statement() const;
@@ -114,9 +108,9 @@ private:
     void pdfWritten(const QString &path, const std::optional<store::SaveFailure> &failure);
 
     CallOverviewUi ui_;
-    Running running_;
+    Today today_;
     QList<store::MonthTotal> closed_;
-    QList<account::Month> months_;
+    QList<format::Month> months_;
     account::MonthAmounts monthAmounts_; // of the calls held, added up as they come
     account::CallSummary summary_;
     QList<account::Partner> partnerRows_; // the sums' partner rows, in their order

@@ -240,7 +240,7 @@ QList<store::CallRecord> MonthFilter::shownCalls() const
 
 } // namespace overview
 
-#include "store/monthaccount.h"
+#include "account/monthaccount.h"
 
 namespace overview {
 
@@ -275,17 +275,16 @@ QString partnerTitle(const account::PartnerSum &partner)
 
 QString sinceLine(const account::MonthChoice &month, const QList<store::CallRecord> &calls)
 {
-    std::optional<account::Month> first = month;
+    std::optional<format::Month> first = month;
     if (!first) {
         for (const store::CallRecord &call : calls)
-            if (call.beginn.isValid() &&
-                (!first || account::Month::of(call.beginn.date()) < *first))
-                first = account::Month::of(call.beginn.date());
+            if (call.beginn.isValid() && (!first || format::Month::of(call.beginn.date()) < *first))
+                first = format::Month::of(call.beginn.date());
     }
     if (!first)
         return {};
     return QStringLiteral("Gebühren seit ") +
-           store::sinceDateText(QString::number(first->month), first->firstDay());
+           account::sinceDateText(QString::number(first->month), first->firstDay());
 }
 
 } // namespace overview

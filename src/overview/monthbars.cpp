@@ -1,6 +1,6 @@
 #include "overview/monthbars.h"
 
-#include "account/month.h"
+#include "format/month.h"
 #include "overview/calltable.h"
 
 #include <QAccessible>
@@ -60,9 +60,8 @@ QString MonthBars::monthText(int index) const
     if (index < 0 || index >= chart_.bars().size())
         return {};
     const account::MonthBar &bar = chart_.bars().at(index);
-    return account::Month{bar.year, bar.month}.name() +
-           (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) + QStringLiteral(": ") +
-           germanAmount(bar.dm) + QStringLiteral(" DM");
+    return bar.month.name() + (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
+           QStringLiteral(": ") + germanAmount(bar.dm) + QStringLiteral(" DM");
 }
 
 void MonthBars::setChosen(int index)

@@ -34,7 +34,7 @@ void prepareExitSave()
     row.ende = row.beginn;
     row.zone = 1;
     (void)CallList::rowOf(row);
-    (void)MonthHistory::rowOf({1996, 3, 0.0, 0});
+    (void)MonthHistory::rowOf({{1996, 3}, 0.0, 0});
     const StoredData data;
     (void)DataFiles::teldatBytes(data);
     (void)DataFiles::notizenBytes(data);
@@ -64,8 +64,7 @@ constexpr qint64 countPartBytes = 1024 * 1024;
 void countIn(QList<MonthTotal> &history, const MonthTotal &total)
 {
     for (auto month = history.rbegin(); month != history.rend(); ++month) {
-        if (month->year == total.year && month->month == total.month &&
-            csv::amount(month->gebuehrenDm) == csv::amount(total.gebuehrenDm)) {
+        if (month->month == total.month && csv::amount(month->dm) == csv::amount(total.dm)) {
             month->anrufe = total.anrufe;
             return;
         }
@@ -160,11 +159,11 @@ void Archive::closeMonth(const ClosedMonth &closed)
         // comes with the row written. A total kept under a text that named no month has no bar,
         // and a month closed again (its row was written before a crash) none of its own.
         const bool known = std::any_of(history_.cbegin(), history_.cend(), [&](const auto &m) {
-            return m.year == closed.year && m.month == closed.month &&
-                   csv::amount(m.gebuehrenDm) == csv::amount(closed.monatgeb);
+            return m.month == closed.total.month &&
+                   csv::amount(m.dm) == csv::amount(closed.total.dm);
         });
-        if (closed.month != 0 && !known)
-            history_.append({closed.year, closed.month, closed.monatgeb, 0});
+        if (closed.total.month.isValid() && !known)
+            history_.append({closed.total.month, closed.total.dm, 0});
         appends_.append(closed);
         ++handedOver_;
     }
@@ -305,7 +304,7 @@ void Archive::readAtStart()
         callCount_.reset();
         callsPerMonth_.clear();
         for (const CallRecord &row : unwrittenRows_)
-            ++callsPerMonth_[callMonth(row.beginn.date())];
+            ++callsPerMonth_[format::Month::of(row.beginn.date())];
     }
     changed_.notify_all();
 }
@@ -339,19 +338,19 @@ QList<SaveFailure> Archive::writeAll(const std::optional<StoredData> &snapshot,
     }
     for (const Append &append : appends) {
         if (const auto *row = std::get_if<CallRecord>(&append)) {
-            ++callsPerMonth_[callMonth(row->beginn.date())];
+            ++callsPerMonth_[format::Month::of(row->beginn.date())];
             unwrittenRows_.append(*row);
             told.append(*row);
         } else {
             const auto &closed = std::get<ClosedMonth>(append);
-            const auto calls = callsPerMonth_.find({closed.year, closed.month});
+            const auto calls = callsPerMonth_.find(closed.total.month);
             int anrufe = calls == callsPerMonth_.end() ? 0 : calls->second;
             // A call that ran at the change belongs to the month it began in; its row comes later.
             if (closed.runningCall &&
-                callMonth(closed.runningCall->date()) == CallMonth{closed.year, closed.month})
+                format::Month::of(closed.runningCall->date()) == closed.total.month)
                 ++anrufe;
             unwrittenMonths_.append(
-                {closed.year, closed.month, closed.monatgeb, anrufe, closed.stored});
+                {closed.total.month, closed.total.dm, anrufe, closed.total.stored});
             // A month whose row is there already (closed again after a crash) is no news.
             if (!months_.holds(unwrittenMonths_.last()))
                 told.append(unwrittenMonths_.last());

@@ -3,7 +3,6 @@
 #include "store/calllist.h"
 #include "store/datafiles.h"
 #include "store/filesystem.h"
-#include "store/monthaccount.h"
 #include "store/monthhistory.h"
 
 #include <QDate>
@@ -166,7 +165,7 @@ private:
     QList<SaveFailure> dataFailures_;
     QList<CallRecord> unwrittenRows_;
     QList<MonthTotal> unwrittenMonths_;
-    std::map<CallMonth, int> callsPerMonth_;
+    std::map<format::Month, int> callsPerMonth_;
     std::unique_ptr<CallCounter> counter_;
 
     // What the archive's thread has told and the archive's own thread not yet emitted. The news

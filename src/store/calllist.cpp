@@ -239,14 +239,9 @@ CallCount CallList::count() const
     return counter.result();
 }
 
-CallMonth callMonth(QDate beginn)
+int CallCount::callsIn(format::Month month) const
 {
-    return {beginn.year(), beginn.month()};
-}
-
-int CallCount::callsIn(int year, int month) const
-{
-    const auto found = perMonth.find({year, month});
+    const auto found = perMonth.find(month);
     return found == perMonth.end() ? 0 : found->second;
 }
 
@@ -268,7 +263,7 @@ bool CallCounter::step(qint64 bytes)
     while (rows_->position() < until) {
         switch (rows_->next()) {
         case Rows::Kind::call:
-            ++count_.perMonth[callMonth(rows_->fields().beginn.date)];
+            ++count_.perMonth[format::Month::of(rows_->fields().beginn.date)];
             break;
         case Rows::Kind::skipped:
             ++count_.skippedRows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/month.h"
 #include "store/datafiles.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace store {
 
@@ -36,10 +36,6 @@ struct CallRecord
 // "City", "Region 50", "Region 200", "Fern", "Ausland"; empty for any other number.
 QString zoneName(int zone);
 
-// The month a call is counted for, year and month: the month it began in.
-using CallMonth = std::pair<int, int>;
-CallMonth callMonth(QDate beginn);
-
 // The call list as read: its whole calls, and how many of its rows are none (damaged, cut off,
 // a foreign header, an amount no call can have); the header is not one of them.
 struct CallListRead
@@ -53,11 +49,11 @@ struct CallListRead
 // finds them.
 struct CallCount
 {
-    std::map<CallMonth, int> perMonth;
+    std::map<format::Month, int> perMonth;
     int skippedRows = 0;
     QString path;
 
-    int callsIn(int year, int month) const;
+    int callsIn(format::Month month) const;
 };
 
 // The call list anrufe.csv in the data directory: one row per ended call, appended and synced
@@ -93,7 +89,7 @@ public:
 
     // The calls of read() by the month they began in, without a record built for them.
     CallCount count() const;
-    int callsIn(int year, int month) const { return count().callsIn(year, month); }
+    int callsIn(format::Month month) const { return count().callsIn(month); }
 
     QString filePath() const;
 

@@ -26,14 +26,18 @@ std::optional<MonthTotal> totalOf(const csv::RowReader &row)
     // Written as NaN or infinity, or negative: no month's charges.
     if (!std::isfinite(*dm) || *dm < 0)
         return std::nullopt;
-    return MonthTotal{first.year(), first.month(), *dm, anrufe};
+    return MonthTotal{format::Month::of(first), *dm, anrufe};
 }
 
 } // namespace
 
 QString MonthTotal::monat() const
 {
-    return ClosedMonth{year, month, gebuehrenDm, stored}.monat();
+    if (!month.isValid())
+        return stored;
+    return QStringLiteral("%1-%2")
+        .arg(month.year, 4, 10, QLatin1Char('0'))
+        .arg(month.month, 2, 10, QLatin1Char('0'));
 }
 
 MonthHistory::MonthHistory(QString directory) : directory_(std::move(directory)) {}
@@ -50,8 +54,8 @@ QStringList MonthHistory::header()
 
 QString MonthHistory::rowOf(const MonthTotal &total)
 {
-    const QString anrufe = total.month == 0 ? QString() : QString::number(total.anrufe);
-    return csv::row({total.monat(), csv::amount(total.gebuehrenDm), anrufe});
+    const QString anrufe = total.month.isValid() ? QString::number(total.anrufe) : QString();
+    return csv::row({total.monat(), csv::amount(total.dm), anrufe});
 }
 
 std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total,
@@ -63,8 +67,9 @@ std::optional<SaveFailure> MonthHistory::append(const MonthTotal &total,
 std::optional<SaveFailure> MonthHistory::close(const ClosedMonth &closed,
                                                const CallList &calls) const
 {
-    const int anrufe = closed.month == 0 ? 0 : calls.callsIn(closed.year, closed.month);
-    return append({closed.year, closed.month, closed.monatgeb, anrufe, closed.stored});
+    MonthTotal total = closed.total;
+    total.anrufe = total.month.isValid() ? calls.callsIn(total.month) : 0;
+    return append(total);
 }
 
 QList<MonthTotal> MonthHistory::read() const
@@ -80,17 +85,16 @@ QList<MonthTotal> MonthHistory::read() const
 
 bool MonthHistory::holds(const MonthTotal &total) const
 {
-    const QString dm = csv::amount(total.gebuehrenDm);
+    const QString dm = csv::amount(total.dm);
     csv::RowReader row(filePath());
     while (row.next()) {
-        if (total.month == 0) {
+        if (!total.month.isValid()) {
             // A total under a text that named no month: its row as rowOf() writes it.
             if (!row.cutOff() && row.fieldCount() == 3 && row.text(0) == total.stored &&
                 row.text(1) == dm && row.field(2).isEmpty())
                 return true;
         } else if (const auto read = totalOf(row)) {
-            if (read->year == total.year && read->month == total.month &&
-                csv::amount(read->gebuehrenDm) == dm)
+            if (read->month == total.month && csv::amount(read->dm) == dm)
                 return true;
         }
     }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "format/month.h"
 #include "store/calllist.h"
 #include "store/datafiles.h"
-#include "store/monthaccount.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,19 +14,29 @@
 
 namespace store {
 
-// One closed month as the months file holds it.
+// One closed month as the months file holds it: its charges and the calls begun in it.
 struct MonthTotal
 {
-    int year = 0;
-    int month = 0; // 1 to 12; 0 for a total kept under a stored text that named no month
-    double gebuehrenDm = 0.0;
+    format::Month month{}; // {0, 0} for a total kept under a stored text that named no month
+    double dm = 0.0;
     int anrufe = 0;
-    QString stored{}; // that text, when month is 0
+    QString stored{}; // that text, when the month is none
 
-    // "2026-11"; the stored text when month is 0.
+    // "2026-11"; the stored text when the month is none.
     QString monat() const;
 
     friend bool operator==(const MonthTotal &, const MonthTotal &) = default;
+};
+
+// A month the account has left behind, handed over to be written: its total (the calls in it
+// are the store's to count) and the start of a call that still ran when the month closed; that
+// call belongs to the month it began in, though its row is written only when it ends.
+struct ClosedMonth
+{
+    MonthTotal total{};
+    std::optional<QDateTime> runningCall{};
+
+    friend bool operator==(const ClosedMonth &, const ClosedMonth &) = default;
 };
 
 // The months file monate.csv beside the call list, in its format: one row per closed month,

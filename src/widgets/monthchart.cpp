@@ -1,6 +1,6 @@
 #include "widgets/monthchart.h"
 
-#include "account/month.h"
+#include "format/month.h"
 #include "format/regional.h"
 #include "ui/fonts.h"
 #include "ui/look.h"
@@ -144,10 +144,10 @@ void MonthChart::paint(QPainter &painter) const
                          format::amountNumber(bar.dm, locale_.decimalPoint()));
         const int labelTop = baseline() + 1 + 4;
         painter.drawText(QRect(column.left(), labelTop, column.width(), labelLineHeight),
-                         Qt::AlignHCenter | Qt::AlignTop, shortMonthName(bar.month));
+                         Qt::AlignHCenter | Qt::AlignTop, shortMonthName(bar.month.month));
         painter.drawText(
             QRect(column.left(), labelTop + labelLineHeight, column.width(), labelLineHeight),
-            Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.year));
+            Qt::AlignHCenter | Qt::AlignTop, QString::number(bar.month.year));
     }
     if (const int y = limitY(); y >= 0 && !bars_.isEmpty()) {
         // Dashed and dark, so it reads in black and white too; its amount at the left end.
@@ -183,7 +183,7 @@ QString MonthChart::description() const
 {
     QStringList months;
     for (const account::MonthBar &bar : bars_) {
-        months.append(account::monthName(bar.month) + u' ' + QString::number(bar.year) +
+        months.append(bar.month.name() +
                       (bar.current ? QStringLiteral(" (laufender Monat)") : QString()) +
                       QStringLiteral(": ") + format::amountText(bar.dm, locale_));
     }

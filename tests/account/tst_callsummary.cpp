@@ -9,11 +9,11 @@
 
 using namespace Qt::StringLiterals;
 using account::CallSummary;
-using account::Month;
 using account::MonthChoice;
 using account::PartnerSum;
 using account::Sum;
 using account::ZoneSum;
+using format::Month;
 using store::CallRecord;
 
 Q_DECLARE_METATYPE(CallSummary)
@@ -217,7 +217,9 @@ void CallSummaryTest::chosenMonths_data()
         << QList<store::MonthTotal>{} << QList<Month>{december2026, {2026, 11}, {2025, 12}};
     QTest::newRow("a closed month without calls has its place")
         << QList<CallRecord>{aCall(u"2026-10-01 10:00:00"_s, 60, 1, 1)}
-        << QList<store::MonthTotal>{{2026, 11, 0.0, 0}, {2026, 11, 0.0, 0}, {2026, 13, 1.0, 1}}
+        << QList<store::MonthTotal>{{{2026, 11}, 0.0, 0},
+                                    {{2026, 11}, 0.0, 0},
+                                    {{2026, 13}, 1.0, 1}}
         << QList<Month>{december2026, {2026, 11}, {2026, 10}};
 }
 
@@ -243,15 +245,14 @@ void CallSummaryTest::overviewBars()
                                   aCall(u"2026-10-10 10:00:00"_s, 60, 1, 2),
                                   aCall(u"2026-12-01 10:00:00"_s, 60, 1, 1)};
     const QList<store::MonthTotal> closed{
-        {2026, 10, 0.36, 1}, {2026, 11, 1.2, 0}, {2026, 10, 0.48, 1}};
-    const QList<account::MonthBar> expected{{2026, 9, 0.36, false},
-                                            {2026, 10, 0.24, false},
-                                            {2026, 11, 0.0, false},
-                                            {2026, 12, 0.12, true}};
+        {{2026, 10}, 0.36, 1}, {{2026, 11}, 1.2, 0}, {{2026, 10}, 0.48, 1}};
+    const QList<account::MonthBar> expected{{{2026, 9}, 0.36, false},
+                                            {{2026, 10}, 0.24, false},
+                                            {{2026, 11}, 0.0, false},
+                                            {{2026, 12}, 0.12, true}};
     const QList<account::MonthBar> bars = account::overviewBars(calls, closed, december2026);
     QCOMPARE(bars.size(), expected.size());
     for (qsizetype i = 0; i < bars.size(); ++i) {
-        QCOMPARE(bars[i].year, expected[i].year);
         QCOMPARE(bars[i].month, expected[i].month);
         QCOMPARE(std::llround(bars[i].dm * 100), std::llround(expected[i].dm * 100));
         QCOMPARE(bars[i].current, expected[i].current);

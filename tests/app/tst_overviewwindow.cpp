@@ -225,10 +225,10 @@ void OverviewWindowTest::aMonthOfCallsWithTheSameFiguresEverywhere()
     QTRY_COMPARE(barsOf(window)->bars().size(), 2);
     const auto bars = barsOf(window)->bars();
     QCOMPARE(bars.size(), 2);
-    QCOMPARE(bars.at(0).month, 12);
+    QCOMPARE(bars.at(0).month.month, 12);
     QVERIFY(!bars.at(0).current);
     QCOMPARE(std::round(bars.at(0).dm * 100), cents);
-    QCOMPARE(bars.at(1), (account::MonthBar{2027, 1, 0.0, true}));
+    QCOMPARE(bars.at(1), (account::MonthBar{{2027, 1}, 0.0, true}));
     QCOMPARE(chooserOf(window)->currentText(), u"Dezember 2026"_s);
 
     // The statement of December: the same rows and the same total.

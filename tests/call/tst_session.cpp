@@ -268,19 +268,19 @@ void SessionTest::theMonthClosesOnce_data()
     QTest::newRow("the same month")
         << u"3"_s << 4.80 << QDate(1996, 3, 31) << Closed() << u"3"_s << 4.80 << false;
     QTest::newRow("March to April")
-        << u"3"_s << 4.80 << QDate(1996, 4, 1) << Closed(store::ClosedMonth{1996, 3, 4.80})
+        << u"3"_s << 4.80 << QDate(1996, 4, 1) << Closed(store::ClosedMonth{{{1996, 3}, 4.80}})
         << u"4"_s << 0.0 << true;
     QTest::newRow("December to January")
-        << u"12"_s << 1.20 << QDate(1997, 1, 1) << Closed(store::ClosedMonth{1996, 12, 1.20})
+        << u"12"_s << 1.20 << QDate(1997, 1, 1) << Closed(store::ClosedMonth{{{1996, 12}, 1.20}})
         << u"1"_s << 0.0 << true;
     QTest::newRow("a month skipped: the month kept is closed")
-        << u"1"_s << 0.36 << QDate(1996, 3, 6) << Closed(store::ClosedMonth{1996, 1, 0.36})
+        << u"1"_s << 0.36 << QDate(1996, 3, 6) << Closed(store::ClosedMonth{{{1996, 1}, 0.36}})
         << u"3"_s << 0.0 << true;
     QTest::newRow("the very first start")
         << u""_s << 0.0 << QDate(1996, 3, 6) << Closed() << u"3"_s << 0.0 << false;
     QTest::newRow("a damaged month is closed under its text")
-        << u"13"_s << 2.40 << QDate(1996, 3, 6) << Closed(store::ClosedMonth{0, 0, 2.40, u"13"_s})
-        << u"3"_s << 0.0 << true;
+        << u"13"_s << 2.40 << QDate(1996, 3, 6)
+        << Closed(store::ClosedMonth{{{}, 2.40, 0, u"13"_s}}) << u"3"_s << 0.0 << true;
 }
 
 void SessionTest::theMonthClosesOnce()
@@ -325,7 +325,7 @@ void SessionTest::aMonthClosedDuringACall()
     const auto closed = session.advanceTo(QDate(1996, 4, 1));
     QVERIFY(closed);
     // The month keeps the charges until the change, and knows the call still runs.
-    QCOMPARE(closed->monatgeb, 4.80 + 6 * 0.12);
+    QCOMPARE(closed->total.dm, 4.80 + 6 * 0.12);
     QCOMPARE(closed->runningCall, std::optional<QDateTime>(beginn));
     QCOMPARE(session.monatgeb(), 0.0);
 

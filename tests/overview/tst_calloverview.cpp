@@ -25,7 +25,6 @@
 using namespace Qt::StringLiterals;
 using overview::CallOverview;
 using overview::MonthBars;
-using overview::RunningMonth;
 using store::CallRecord;
 
 namespace {
@@ -43,18 +42,18 @@ QList<CallRecord> someCalls()
     };
 }
 
-const QList<store::MonthTotal> closedMonths{{2026, 1, 0.12, 1}, {2026, 11, 1.44, 2}};
+const QList<store::MonthTotal> closedMonths{{{2026, 1}, 0.12, 1}, {{2026, 11}, 1.44, 2}};
 
 struct Fixture
 {
     Fixture(QList<CallRecord> calls = someCalls())
-        : window(std::make_unique<CallOverview>(calls, closedMonths, [this] { return running; }))
+        : window(std::make_unique<CallOverview>(calls, closedMonths, [this] { return today; }))
     {
         window->show();
     }
     CallOverview *operator->() const { return window.get(); }
 
-    RunningMonth running{QDate(2026, 12, 28), 2.16};
+    QDate today{2026, 12, 28};
     std::unique_ptr<CallOverview> window;
 };
 
@@ -233,10 +232,10 @@ void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
     {
         qint64 calls = 0, units = 0, seconds = 0;
     };
-    std::map<account::Month, Figures> months;
+    std::map<format::Month, Figures> months;
     Figures all;
     for (const CallRecord &call : calls) {
-        for (Figures *f : {&months[account::Month::of(call.beginn.date())], &all}) {
+        for (Figures *f : {&months[format::Month::of(call.beginn.date())], &all}) {
             ++f->calls;
             f->units += call.einheiten;
             f->seconds += call.dauerS;
@@ -248,13 +247,13 @@ void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
     const QList<account::MonthBar> bars = barsOf(w)->bars();
     QCOMPARE(bars.size(), 16);
     for (const account::MonthBar &bar : bars) {
-        const Figures &expected = months[{bar.year, bar.month}];
+        const Figures &expected = months[bar.month];
         QCOMPARE(std::llround(bar.dm * 100), expected.units * 12);
-        f->chooseMonth(account::Month{bar.year, bar.month});
+        f->chooseMonth(bar.month);
         QCOMPARE(sumRows(sumsModelOf(w)).first(),
-                 (QStringList{account::Month{bar.year, bar.month}.name(),
-                              de().toString(expected.calls), de().toString(expected.units),
-                              minutesText(expected.seconds), centsText(expected.units * 12)}));
+                 (QStringList{bar.month.name(), de().toString(expected.calls),
+                              de().toString(expected.units), minutesText(expected.seconds),
+                              centsText(expected.units * 12)}));
         QCOMPARE(tableOf(w)->model()->rowCount(), expected.calls);
     }
     // Every month: thousands separators in each figure.
@@ -267,7 +266,7 @@ void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
     QCOMPARE(labelOf(w, "callCount")->text(), u"3.000 Gespräche"_s);
 
     // The statement of the last whole month says the same, read back from its PDF.
-    const account::Month november{2026, 11};
+    const format::Month november{2026, 11};
     f->chooseMonth(november);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"november.pdf"_s);
@@ -288,9 +287,7 @@ void CallOverviewTest::thousandsOfCallsAddUpInEveryMonth()
 void CallOverviewTest::theChosenMonthAndEveryColumnInViewAtOpening()
 {
     // Sixteen months: the running one lies far right of a strip that starts with the oldest.
-    CallOverview window(generatedCalls(400), {}, [] {
-        return RunningMonth{QDate(2026, 12, 28), 0.0};
-    });
+    CallOverview window(generatedCalls(400), {}, [] { return QDate(2026, 12, 28); });
     const QRect screen = window.screen()->availableGeometry();
     // 800 × 800 here, 1024 × 768 in tst_calloverview_xga.
     QVERIFY2(screen.width() <= 1024, "the test screen is at most 1024 wide");
@@ -431,11 +428,11 @@ void CallOverviewTest::aSpanOfDays()
     // A span that makes a whole month stays a span to change, its dates in view.
     from->setDate(QDate(2026, 11, 1));
     to->setDate(QDate(2026, 11, 30));
-    QCOMPARE(f->month(), account::MonthChoice(account::Month{2026, 11}));
+    QCOMPARE(f->month(), account::MonthChoice(format::Month{2026, 11}));
     QVERIFY(from->isVisible());
     QCOMPARE(chooserOf(w)->currentText(), u"Zeitraum …"_s);
     // A month chosen again hides the dates.
-    f->chooseMonth(account::Month{2026, 11});
+    f->chooseMonth(format::Month{2026, 11});
     QVERIFY(!from->isVisible());
     QCOMPARE(chooserOf(w)->currentText(), u"November 2026"_s);
 }
@@ -499,7 +496,7 @@ void CallOverviewTest::skippedRowsAreToldWithTheList()
         broken.kostenDm = -1.0;
         calls << broken;
     }
-    CallOverview window({}, closedMonths, [] { return RunningMonth{QDate(2026, 12, 28), 0.0}; });
+    CallOverview window({}, closedMonths, [] { return QDate(2026, 12, 28); });
     window.setListPath(u"/daten/anrufe.csv"_s);
     window.show();
     window.beginReading(1);
@@ -508,7 +505,7 @@ void CallOverviewTest::skippedRowsAreToldWithTheList()
     QVERIFY(skipped->isVisible());
     QCOMPARE(skipped->text(), expected);
     // In a month elsewhere too: the rows are of no month shown.
-    window.chooseMonth(account::Month{2026, 11});
+    window.chooseMonth(format::Month{2026, 11});
     QVERIFY(skipped->isVisible());
 }
 
@@ -591,8 +588,8 @@ void CallOverviewTest::aPdfWriteOutlivesItsWindow()
 void CallOverviewTest::theRowsArriveInChunks()
 {
     const QList<CallRecord> calls = someCalls();
-    RunningMonth running{QDate(2026, 12, 28), 2.16};
-    CallOverview window({}, closedMonths, [&running] { return running; });
+    const QDate today{2026, 12, 28};
+    CallOverview window({}, closedMonths, [today] { return today; });
     window.beginReading(7);
     window.show();
     auto *progress = window.findChild<QProgressBar *>(u"progress"_s);
@@ -795,7 +792,6 @@ void CallOverviewTest::arrowsMoveBetweenTheMonths()
 void CallOverviewTest::aCallEndingWhileOpenAppearsAtOnce()
 {
     Fixture f;
-    f.running.monatgeb = 2.40;
     f->addCall(aCall(u"2026-12-28 10:00:00"_s, 95, 3, 2, u"Zoe"_s));
     QCOMPARE(column(tableOf(f.window.get()), overview::CallTableModel::datum).last(),
              u"28.12.2026"_s);
@@ -804,7 +800,7 @@ void CallOverviewTest::aCallEndingWhileOpenAppearsAtOnce()
     QCOMPARE(barsOf(f.window.get())->bars().last().dm, 2.40);
 
     // A call of another month than the one shown joins its month only.
-    f->chooseMonth(account::Month{2026, 11});
+    f->chooseMonth(format::Month{2026, 11});
     f->addCall(aCall(u"2026-12-28 11:00:00"_s, 30, 1, 1));
     QCOMPARE(tableOf(f.window.get())->model()->rowCount(), 2);
     QCOMPARE(chooserOf(f.window.get())->currentText(), u"November 2026"_s);
@@ -813,14 +809,14 @@ void CallOverviewTest::aCallEndingWhileOpenAppearsAtOnce()
 void CallOverviewTest::aMonthThatClosesAppearsAsABar()
 {
     Fixture f;
-    f->chooseMonth(account::Month{2026, 12});
+    f->chooseMonth(format::Month{2026, 12});
     // New Year: December closes, January runs with nothing yet.
-    f.running = {QDate(2027, 1, 1), 0.0};
+    f.today = QDate(2027, 1, 1);
     // The account kept 0,12 DM more than the calls begun in December: the bar is the calls'.
-    f->addMonth({2026, 12, 2.28, 3});
+    f->addMonth({{2026, 12}, 2.28, 3});
     QCOMPARE(barsOf(f.window.get())->bars().size(), 4);
     const account::MonthBar december = barsOf(f.window.get())->bars().at(2);
-    QCOMPARE(december.month, 12);
+    QCOMPARE(december.month.month, 12);
     QCOMPARE(december.dm, 2.16);
     QVERIFY(!december.current);
     // One line says what the account kept, and why it differs: November's last call ran into
@@ -830,7 +826,7 @@ void CallOverviewTest::aMonthThatClosesAppearsAsABar()
     QVERIFY2(note->text().contains(u"2,28 DM"_s) && note->text().contains(u"2,16 DM"_s) &&
                  note->text().contains(u"Monatsende"_s),
              qPrintable(note->text()));
-    QCOMPARE(barsOf(f.window.get())->bars().last(), (account::MonthBar{2027, 1, 0.0, true}));
+    QCOMPARE(barsOf(f.window.get())->bars().last(), (account::MonthBar{{2027, 1}, 0.0, true}));
     QCOMPARE(chooserTexts(chooserOf(f.window.get())).first(), u"Januar 2027"_s);
     // What was shown stays shown.
     QCOMPARE(chooserOf(f.window.get())->currentText(), u"Dezember 2026"_s);
@@ -996,13 +992,13 @@ void CallOverviewTest::damagedRowsAreCountedNotShown()
     QCOMPARE(f->summary().damaged, 1);
     QCOMPARE(sumRows(sumsModelOf(f.window.get())).last(),
              QStringList{u"1 beschädigte Zeile übergangen"_s});
-    f->chooseMonth(account::Month{2026, 11});
+    f->chooseMonth(format::Month{2026, 11});
     QCOMPARE(f->summary().damaged, 0);
 }
 
 void CallOverviewTest::withoutAnyCall()
 {
-    CallOverview window({}, {}, [] { return RunningMonth{QDate(2026, 12, 1), 0.0}; });
+    CallOverview window({}, {}, [] { return QDate(2026, 12, 1); });
     window.show();
     QCOMPARE(chooserTexts(chooserOf(&window)),
              (QStringList{u"Dezember 2026"_s, u"alle Monate"_s, u"Zeitraum …"_s}));

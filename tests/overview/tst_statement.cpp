@@ -18,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 using overview::CallOverview;
-using overview::RunningMonth;
 using overview::Statement;
 using store::CallRecord;
 
@@ -168,9 +167,7 @@ void StatementTest::initTestCase()
 
 void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
 {
-    CallOverview window(december(), {{2026, 11, 1.2, 1}}, [] {
-        return RunningMonth{QDate(2026, 12, 31), 2.64};
-    });
+    CallOverview window(december(), {{{2026, 11}, 1.2, 1}}, [] { return QDate(2026, 12, 31); });
     window.show();
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir_.filePath(u"dezember.pdf"_s);
@@ -222,7 +219,7 @@ void StatementTest::theMonthsPdfHoldsWhatTheWindowShows()
 void StatementTest::aLongMonthRunsOverNumberedPages()
 {
     const QList<CallRecord> calls = manyCalls(400);
-    const Statement statement(account::Month{2026, 12}, calls);
+    const Statement statement(format::Month{2026, 12}, calls);
     const QString path = dir_.filePath(u"lang.pdf"_s);
     QCOMPARE(statement.writePdf(path), std::nullopt);
     const auto text = pdfText(path);
@@ -253,7 +250,7 @@ void StatementTest::aLongMonthRunsOverNumberedPages()
 
 void StatementTest::pdftoppmRendersItInBlackAndWhite()
 {
-    const Statement statement(account::Month{2026, 12}, manyCalls(60));
+    const Statement statement(format::Month{2026, 12}, manyCalls(60));
     const QString path = dir_.filePath(u"render.pdf"_s);
     QCOMPARE(statement.writePdf(path), std::nullopt);
     QStringList files;
@@ -287,7 +284,7 @@ void StatementTest::pdftoppmRendersItInBlackAndWhite()
 
 void StatementTest::printingGoesThroughThePrinterDialog()
 {
-    CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    CallOverview window(december(), {}, [] { return QDate(2026, 12, 31); });
     auto *dialogs = new ScriptedStatementDialogs;
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     // Cancelled: nothing printed.
@@ -332,7 +329,7 @@ void StatementTest::theSuggestedFileName()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
     if (documentsFolder)
         QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
-    CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    CallOverview window(december(), {}, [] { return QDate(2026, 12, 31); });
     auto *dialogs = new ScriptedStatementDialogs; // answers nothing: cancelled
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     for (int i = 0; i < downs; ++i)
@@ -349,7 +346,7 @@ void StatementTest::theSuggestedFileName()
 
 void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
 {
-    CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    CallOverview window(december(), {}, [] { return QDate(2026, 12, 31); });
     auto *dialogs = new ScriptedStatementDialogs;
     dialogs->answer = dir_.filePath(u"fehlt/gebuehren.pdf"_s);
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
@@ -376,7 +373,7 @@ void StatementTest::anUnwritableFileIsToldAndNothingIsLeft()
             // What is left of the 64 kB is taken, so the new statement finds no room.
             if (!fillFileSystem(QDir(full).filePath(u"fuellung"_s)))
                 return "not filled"_ba;
-            const auto failure = Statement(account::Month{2026, 11}, december()).writePdf(kept);
+            const auto failure = Statement(format::Month{2026, 11}, december()).writePdf(kept);
             return failure.value_or(u"<kein Fehler>"_s).toUtf8() + '\x1f' + fileBytes(kept) +
                    '\x1f' + QDir(full).entryList(QDir::Files | QDir::Hidden).join(u' ').toUtf8();
         },
@@ -407,7 +404,7 @@ void StatementTest::theFileNameOfASelection_data()
     QTest::addColumn<QString>("expected");
     using account::Partner;
     using Kind = account::PartnerSum::Kind;
-    const account::Selection december = account::Selection::of(account::Month{2026, 12});
+    const account::Selection december = account::Selection::of(format::Month{2026, 12});
     QTest::newRow("a month") << december << u"Gebuehren-2026-12.pdf"_s;
     QTest::newRow("every month") << account::Selection{} << u"Gebuehren-alle-Monate.pdf"_s;
     QTest::newRow("a span") << account::Selection{QDate(2026, 11, 3), QDate(2026, 12, 2),
@@ -434,7 +431,7 @@ void StatementTest::theFileNameOfASelection()
 
 void StatementTest::everyPageSaysWhatItIs()
 {
-    Statement statement(account::Month{2026, 12}, manyCalls(400));
+    Statement statement(format::Month{2026, 12}, manyCalls(400));
     statement.setMadeOn(QDate(2027, 1, 2));
     const QString path = dir_.filePath(u"seiten.pdf"_s);
     QCOMPARE(statement.writePdf(path), std::nullopt);
@@ -467,7 +464,7 @@ void StatementTest::aLongFieldNeverOverlapsAnother()
         calls[i].nummer = u"0761 445123 (nur werktags, Durchwahl 17!)"_s;
     }
     QCOMPARE(calls.first().nummer.size(), 41);
-    const Statement statement(account::Month{2026, 12}, calls);
+    const Statement statement(format::Month{2026, 12}, calls);
     const QString path = dir_.filePath(u"lang-feld.pdf"_s);
     QCOMPARE(statement.writePdf(path), std::nullopt);
     const QList<PlacedWord> words = placedWords(path);
@@ -486,7 +483,7 @@ void StatementTest::aLongFieldNeverOverlapsAnother()
 
 void StatementTest::numbersMaskedOnRequest()
 {
-    CallOverview window(december(), {}, [] { return RunningMonth{QDate(2026, 12, 31), 2.64}; });
+    CallOverview window(december(), {}, [] { return QDate(2026, 12, 31); });
     window.show();
     auto *dialogs = new ScriptedStatementDialogs;
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
@@ -542,10 +539,9 @@ void StatementTest::aSpanWithItsSumsPerDay()
 void StatementTest::theAccountsOtherFigureIsPrinted()
 {
     // December's account kept 2,76 DM: the call begun on 30 November ran into December.
-    CallOverview window(december(), {{2026, 11, 1.2, 1}, {2026, 12, 2.76, 4}}, [] {
-        return RunningMonth{QDate(2027, 1, 2), 0.0};
-    });
-    window.chooseMonth(account::Month{2026, 12});
+    CallOverview window(december(), {{{2026, 11}, 1.2, 1}, {{2026, 12}, 2.76, 4}},
+                        [] { return QDate(2027, 1, 2); });
+    window.chooseMonth(format::Month{2026, 12});
     const QString expected = u"Das Monatskonto nennt für Dezember 2026 2,76 DM, die Gespräche "
                              u"ergeben 2,64 DM: Ein Gespräch lief über das Monatsende"_s;
     QVERIFY2(window.findChild<QLabel *>(u"accountNote"_s)->text().startsWith(expected),
@@ -556,7 +552,7 @@ void StatementTest::theAccountsOtherFigureIsPrinted()
     QVERIFY(text);
     QVERIFY2(text->simplified().contains(expected), qPrintable(*text));
     // November agrees with its account: no line.
-    window.chooseMonth(account::Month{2026, 11});
+    window.chooseMonth(format::Month{2026, 11});
     QVERIFY(window.findChild<QLabel *>(u"accountNote"_s)->isHidden());
 }
 

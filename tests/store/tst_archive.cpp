@@ -368,7 +368,7 @@ void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
     QCOMPARE(namesOf(nextFailures(failures)),
              (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb,
                           CallList::fileName}));
-    archive.closeMonth({2026, 11, 0.96});
+    archive.closeMonth({{{2026, 11}, 0.96}});
     // One list: every file that is not saved, whichever occasion tried it.
     QCOMPARE(namesOf(nextFailures(failures)),
              (QStringList{DataFiles::teldat, DataFiles::telbucha, DataFiles::telbuchb,
@@ -381,7 +381,7 @@ void ArchiveTest::everyFileThatFailedIsTriedAgainAtTheNextOccasion()
     QCOMPARE(nextFailures(failures), QList<SaveFailure>());
     verifyHolds(dir.path(), sample(u"11"_s));
     QCOMPARE(CallList(dir.path()).records().size(), 2);
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, 1}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{{2026, 11}, 0.96, 1}}));
 }
 
 void ArchiveTest::closedMonthCountsItsCallsFromMemory()
@@ -400,9 +400,9 @@ void ArchiveTest::closedMonthCountsItsCallsFromMemory()
     // What the call list holds now is not read again: its rows were counted at the start.
     QVERIFY(QFile::remove(dir.filePath(CallList::fileName)));
 
-    archive.closeMonth({2026, 11, 7.20});
+    archive.closeMonth({{{2026, 11}, 7.20}});
     archive.waitForIdle();
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{{2026, 11}, 7.20, 3}}));
 }
 
 void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
@@ -410,16 +410,16 @@ void ArchiveTest::chartTakesTheClosedMonthsFromMemory()
     TempDataDirectory dir;
     QVERIFY(dir.write(MonthHistory::fileName,
                       QByteArray("\xEF\xBB\xBF") + csv::row(MonthHistory::header()).toUtf8() +
-                          MonthHistory::rowOf({2026, 9, 4.80, 10}).toUtf8()));
+                          MonthHistory::rowOf({{2026, 9}, 4.80, 10}).toUtf8()));
     Archive archive(dir.path());
     archive.load();
     // Gone from the disk after the start: the chart does not read it.
     QVERIFY(QFile::remove(dir.filePath(MonthHistory::fileName)));
-    archive.closeMonth({2026, 10, 1.20});
+    archive.closeMonth({{{2026, 10}, 1.20}});
     using account::MonthBar;
-    QCOMPARE(
-        account::chartMonths(archive.months(), 0.36, QDate(2026, 11, 2)),
-        (QList<MonthBar>{{2026, 9, 4.80, false}, {2026, 10, 1.20, false}, {2026, 11, 0.36, true}}));
+    QCOMPARE(account::chartMonths(archive.months(), 0.36, QDate(2026, 11, 2)),
+             (QList<MonthBar>{
+                 {{2026, 9}, 4.80, false}, {{2026, 10}, 1.20, false}, {{2026, 11}, 0.36, true}}));
 }
 
 void ArchiveTest::callAcrossTheMonthsEndCountsWhereItBegan()
@@ -437,9 +437,9 @@ void ArchiveTest::callAcrossTheMonthsEndCountsWhereItBegan()
     Archive archive(dir.path());
     archive.load();
     archive.logCall(during);
-    archive.closeMonth({2026, 11, 7.20});
+    archive.closeMonth({{{2026, 11}, 7.20}});
     archive.waitForIdle();
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 7.20, 1}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{{2026, 11}, 7.20, 1}}));
 }
 
 void ArchiveTest::totalOfNoMonthHasNoBar()
@@ -447,10 +447,10 @@ void ArchiveTest::totalOfNoMonthHasNoBar()
     TempDataDirectory dir;
     Archive archive(dir.path());
     archive.load();
-    archive.closeMonth({2026, 10, 1.20});
+    archive.closeMonth({{{2026, 10}, 1.20}});
     // The stored text named no month: its total is kept in the months file, but no bar shows it.
-    archive.closeMonth({0, 0, 0.48, u"Weihnachten"_s});
-    const QList<MonthTotal> shown{{2026, 10, 1.20, 0}};
+    archive.closeMonth({{{}, 0.48, 0, u"Weihnachten"_s}});
+    const QList<MonthTotal> shown{{{2026, 10}, 1.20, 0}};
     QCOMPARE(archive.months(), shown);
     archive.waitForIdle();
     QCOMPARE(archive.months(), shown);
@@ -520,7 +520,7 @@ void ArchiveTest::rowsAndMonthsAreToldOnceTakenIn()
         told << u"call "_s + row.beginn.toString(u"yyyy-MM-dd HH:mm");
     });
     connect(&archive, &Archive::monthClosed, this, [&](const MonthTotal &month) {
-        told << u"month %1 %2 %3"_s.arg(month.monat()).arg(month.gebuehrenDm).arg(month.anrufe);
+        told << u"month %1 %2 %3"_s.arg(month.monat()).arg(month.dm).arg(month.anrufe);
     });
     // Each step is told once its row is written, or, where it could not be, kept for the next
     // try: the files hold then what they will hold.
@@ -535,12 +535,12 @@ void ArchiveTest::rowsAndMonthsAreToldOnceTakenIn()
     QVERIFY(told.isEmpty());
     QTRY_COMPARE(told.size(), 1);
     QCOMPARE(rowsOnDisk(), writable ? (QList<qsizetype>{2, 0}) : (QList<qsizetype>{0, 0}));
-    archive.closeMonth({2026, 11, 7.20});
+    archive.closeMonth({{{2026, 11}, 7.20}});
     QTRY_COMPARE(told.size(), 2);
     QCOMPARE(rowsOnDisk(), writable ? (QList<qsizetype>{2, 1}) : (QList<qsizetype>{0, 0}));
     // Handed over together, told in their order.
     archive.logCall(callAt(QDateTime(QDate(2026, 12, 1), QTime(0, 10))));
-    archive.closeMonth({2026, 12, 0.96});
+    archive.closeMonth({{{2026, 12}, 0.96}});
     QTRY_COMPARE(told.size(), 4);
     QCOMPARE(told, (QStringList{u"call 2026-11-30 23:50"_s, u"month 2026-11 7.2 2"_s,
                                 u"call 2026-12-01 00:10"_s, u"month 2026-12 0.96 1"_s}));
@@ -580,15 +580,14 @@ void ArchiveTest::requestedRowsArriveInChunksInOrder()
     rows << last;
     const quint64 request = archive.requestCalls();
     QVERIFY(request > 0);
-    archive.closeMonth({2026, 1, 1.2, {}});
+    archive.closeMonth({{{2026, 1}, 1.2}});
     archive.waitForIdle();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged.at(0).at(0).value<CallRecord>(), last);
     QCOMPARE(closed.size(), 1);
     const auto month = closed.at(0).at(0).value<MonthTotal>();
-    QCOMPARE(month.year, 2026);
-    QCOMPARE(month.month, 1);
+    QCOMPARE(month.month, (format::Month{2026, 1}));
     QVERIFY(month.anrufe > 0);
     QCOMPARE(read.size(), 3);
     QList<CallRecord> arrived;

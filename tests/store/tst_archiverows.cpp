@@ -97,7 +97,7 @@ int rowsOfMonth(const QString &directory, int year, int month)
 {
     const QList<MonthTotal> totals = MonthHistory(directory).read();
     return int(std::count_if(totals.cbegin(), totals.cend(), [&](const MonthTotal &total) {
-        return total.year == year && total.month == month;
+        return total.month == format::Month{year, month};
     }));
 }
 
@@ -154,7 +154,7 @@ void ArchiveRowsTest::aSaveDoesNotWaitForTheCount()
     // The count of 64 parts was not finished when the save was written: it did not wait.
     QVERIFY(!countedFirst);
     QVERIFY(archive->callCount());
-    QCOMPARE(qint64(archive->callCount()->callsIn(2026, 11)), rows);
+    QCOMPARE(qint64(archive->callCount()->callsIn({2026, 11})), rows);
     QCOMPARE(dir.bytes(DataFiles::teldat), DataFiles::teldatBytes(stateOf(u"11"_s, 0.36)));
 }
 
@@ -167,10 +167,11 @@ void ArchiveRowsTest::aCallLoggedDuringTheCountIsCountedOnce()
     archive.load();
     // Appended while the list is counted: counted as it is handed over, not again by the count.
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 50))));
-    archive.closeMonth({2026, 11, 7.20});
+    archive.closeMonth({{{2026, 11}, 7.20}});
     archive.waitForIdle();
 
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 7.20, int(rows + 1)}}));
+    QCOMPARE(MonthHistory(dir.path()).read(),
+             (QList<MonthTotal>{{{2026, 11}, 7.20, int(rows + 1)}}));
 }
 
 void ArchiveRowsTest::theCountNamesTheRowsSkipped()
@@ -188,7 +189,7 @@ void ArchiveRowsTest::theCountNamesTheRowsSkipped()
     QVERIFY(archive.callCount());
     QCOMPARE(archive.callCount()->skippedRows, 2);
     QCOMPARE(archive.callCount()->path, CallList(dir.path()).filePath());
-    QCOMPARE(archive.callCount()->perMonth, (std::map<CallMonth, int>{{{2026, 11}, 1}}));
+    QCOMPARE(archive.callCount()->perMonth, (std::map<format::Month, int>{{{2026, 11}, 1}}));
 }
 
 void ArchiveRowsTest::aMonthsRowIsWrittenOnce_data()
@@ -223,7 +224,7 @@ void ArchiveRowsTest::aMonthsRowIsWrittenOnce()
         const StoredData stored = archive.load();
         connect(&archive, &Archive::monthClosed, this, [&told] { ++told; });
         // What the session does at the first tick of a start in December.
-        archive.closeMonth({2026, 11, totals.at(start)});
+        archive.closeMonth({{{2026, 11}, totals.at(start)}});
         archive.keep(stateOf(u"12"_s, 0.0));
         archive.waitForIdle();
         QCoreApplication::processEvents();
@@ -251,10 +252,10 @@ void ArchiveRowsTest::monthsGiveTheCallsOfAMonthClosedInThisRun()
     archive.load();
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(23, 50))));
 
-    archive.closeMonth({2026, 11, 7.20});
+    archive.closeMonth({{{2026, 11}, 7.20}});
     archive.waitForIdle();
 
-    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 7.20, 3}}));
+    QCOMPARE(archive.months(), (QList<MonthTotal>{{{2026, 11}, 7.20, 3}}));
 }
 
 void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth_data()
@@ -276,15 +277,15 @@ void ArchiveRowsTest::aCallRunningAtTheChangeCountsForItsMonth()
     Archive archive(dir.path());
     archive.load();
     archive.logCall(callAt(QDateTime(QDate(2026, 11, 30), QTime(12, 0))));
-    ClosedMonth closed{2026, 11, 0.96};
+    ClosedMonth closed{{{2026, 11}, 0.96}};
     closed.runningCall = beginn;
     archive.closeMonth(closed);
     // Its row comes once it ends, and is not counted for the month again.
     archive.logCall(callAt(*closed.runningCall));
     archive.waitForIdle();
 
-    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
-    QCOMPARE(archive.months(), (QList<MonthTotal>{{2026, 11, 0.96, anrufe}}));
+    QCOMPARE(MonthHistory(dir.path()).read(), (QList<MonthTotal>{{{2026, 11}, 0.96, anrufe}}));
+    QCOMPARE(archive.months(), (QList<MonthTotal>{{{2026, 11}, 0.96, anrufe}}));
 }
 
 void ArchiveRowsTest::aListLargerThanTheMemoryKeepsTheSave()
@@ -304,7 +305,7 @@ void ArchiveRowsTest::aListLargerThanTheMemoryKeepsTheSave()
             archive.keep(stateOf(u"11"_s, 0.36));
             archive.waitForIdle();
             const auto count = archive.callCount();
-            return QByteArray::number(count ? count->callsIn(2026, 11) : -1);
+            return QByteArray::number(count ? count->callsIn({2026, 11}) : -1);
         },
         failure);
     QVERIFY2(answer, qPrintable(failure));

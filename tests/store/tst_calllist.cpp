@@ -477,11 +477,11 @@ void CallListTest::callsAreCountedByTheirStartMonth()
           u"2026-12-01 00:00:10"_s, u"2025-11-20 10:00:00"_s}) {
         QVERIFY(!list().append(callAt(beginn, 60, 1, 90)));
     }
-    QCOMPARE(list().callsIn(2026, 11), 3);
-    QCOMPARE(list().callsIn(2026, 12), 1);
-    QCOMPARE(list().callsIn(2025, 11), 1);
-    QCOMPARE(list().callsIn(2026, 10), 0);
-    QCOMPARE(CallList(path(u"leer"_s)).callsIn(2026, 11), 0);
+    QCOMPARE(list().callsIn({2026, 11}), 3);
+    QCOMPARE(list().callsIn({2026, 12}), 1);
+    QCOMPARE(list().callsIn({2025, 11}), 1);
+    QCOMPARE(list().callsIn({2026, 10}), 0);
+    QCOMPARE(CallList(path(u"leer"_s)).callsIn({2026, 11}), 0);
 }
 
 void CallListTest::anOldListIsAppendedToAndRead()
@@ -510,8 +510,8 @@ void CallListTest::anOldListIsAppendedToAndRead()
     QCOMPARE(records.at(2).name, u"Anna"_s);
     QCOMPARE(records.at(2).nummer, u"0301 / 12"_s);
     // Both forms count in their month.
-    QCOMPARE(list().callsIn(2026, 12), 2);
-    QCOMPARE(list().callsIn(2026, 11), 1);
+    QCOMPARE(list().callsIn({2026, 12}), 2);
+    QCOMPARE(list().callsIn({2026, 11}), 1);
 
     // A spreadsheet reads both forms.
     const auto rows = pythonCsvRows(path(CallList::fileName));

@@ -25,7 +25,7 @@ const QByteArray headerLine = "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;S
 const QByteArray oldHeaderLine =
     "Beginn;Ende;Dauer_s;Zone;Land;Vorwahl;Einheiten;Sekunden_je_Einheit;Kosten_DM\r\n";
 
-using Months = std::map<CallMonth, int>;
+using Months = std::map<format::Month, int>;
 
 // A row as the program writes it, begun at the given time.
 QByteArray rowAt(const QByteArray &beginn, const QByteArray &name = "Anna",
@@ -39,7 +39,7 @@ Months monthsOf(const QList<CallRecord> &records)
 {
     Months months;
     for (const CallRecord &record : records)
-        ++months[callMonth(record.beginn.date())];
+        ++months[format::Month::of(record.beginn.date())];
     return months;
 }
 
@@ -324,7 +324,7 @@ void CallRowsTest::rowsThatAreNoCall()
     const CallCount count = callList.count();
     QCOMPARE(count.perMonth, monthsOf(read.records));
     QCOMPARE(count.skippedRows, skipped);
-    QCOMPARE(count.callsIn(2026, 12), 0);
+    QCOMPARE(count.callsIn({2026, 12}), 0);
     QCOMPARE(dir.bytes(CallList::fileName), list);
 }
 
@@ -359,7 +359,7 @@ void CallRowsTest::everyCutOfTheLastRowIsNoCall()
 
         QVERIFY2(list.read().records.size() == 1, at);
         QVERIFY2(list.read().skippedRows == 1, at);
-        QVERIFY2(list.count().callsIn(2026, 12) == 0, at);
+        QVERIFY2(list.count().callsIn({2026, 12}) == 0, at);
         QVERIFY2(dir.bytes(CallList::fileName) == cut, at);
 
         // The next call closes the cut row; it stays no call.
@@ -367,8 +367,8 @@ void CallRowsTest::everyCutOfTheLastRowIsNoCall()
         const CallListRead read = list.read();
         QVERIFY2(read.records.size() == 2 && read.records.last() == next, at);
         QVERIFY2(read.skippedRows == 1, at);
-        QVERIFY2(list.count().callsIn(2026, 12) == 0, at);
-        QVERIFY2(list.count().callsIn(2026, 11) == 2, at);
+        QVERIFY2(list.count().callsIn({2026, 12}) == 0, at);
+        QVERIFY2(list.count().callsIn({2026, 11}) == 2, at);
     }
 }
 
@@ -448,9 +448,9 @@ void CallRowsTest::aListLargerThanTheMemoryIsCounted()
                 if (::setrlimit(RLIMIT_AS, &bound) != 0)
                     return QByteArray("no limit");
                 const CallCount count = CallList(dir.path()).count();
-                return QByteArray(QByteArray::number(count.callsIn(2026, 11)) + ' ' +
-                                  QByteArray::number(count.callsIn(2026, 12)) + ' ' +
-                                  QByteArray::number(count.callsIn(2026, 10)) + ' ' +
+                return QByteArray(QByteArray::number(count.callsIn({2026, 11})) + ' ' +
+                                  QByteArray::number(count.callsIn({2026, 12})) + ' ' +
+                                  QByteArray::number(count.callsIn({2026, 10})) + ' ' +
                                   QByteArray::number(count.skippedRows));
             },
             failure);

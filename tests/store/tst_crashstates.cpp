@@ -6,9 +6,9 @@
 // notebook and the phone book's set old or new as a whole, the statement old or new, every call
 // once with its amount, and each closed month once.
 
+#include "account/monthaccount.h"
 #include "store/archive.h"
 #include "store/datafiles.h"
-#include "store/monthaccount.h"
 
 #include "support/filebytes.h"
 
@@ -367,7 +367,7 @@ void CrashStatesTest::everyStateStartsWhole_data()
                        d.monat = u"4"_s;
                        d.monatgeb = 0.0;
                    })};
-    month.closed = ClosedMonth{1996, 3, 1.44, {}};
+    month.closed = ClosedMonth{{{1996, 3}, 1.44}};
     month.today = QDate(1996, 4, 1);
     QTest::newRow("a month's change") << month;
     Occasion call{three, changed([](StoredData &d) {
@@ -401,7 +401,7 @@ void CrashStatesTest::everyStateStartsWhole()
     QVERIFY(DataFiles(live).save(occasion.before).isEmpty());
     for (const CallRecord &old : oldCalls)
         QVERIFY(!CallList(live).append(old));
-    QVERIFY(!MonthHistory(live).append({1996, 2, 3.60, 7}));
+    QVERIFY(!MonthHistory(live).append({{1996, 2}, 3.60, 7}));
     const QByteArray oldStatement = "%PDF-1.4 alt"_ba;
     QVERIFY(writeFileBytes(QDir(live).filePath(statementName), oldStatement));
     const std::map<QString, QByteArray> initial = filesOf(live);
@@ -482,15 +482,15 @@ void CrashStatesTest::everyStateStartsWhole()
                 }
 
                 // The start closes the month the state file holds, when it is over.
-                if (const auto closing = closingMonth(read.monat, read.monatgeb, occasion.today))
+                if (const auto closing =
+                        account::closingMonth(read.monat, read.monatgeb, occasion.today))
                     archive.closeMonth(*closing);
                 archive.waitForIdle();
                 if (occasion.closed) {
                     const QList<MonthTotal> totals = MonthHistory(state.path()).read();
                     const auto count =
                         std::count_if(totals.cbegin(), totals.cend(), [&](const MonthTotal &total) {
-                            return total.year == occasion.closed->year &&
-                                   total.month == occasion.closed->month;
+                            return total.month == occasion.closed->total.month;
                         });
                     if (count != 1)
                         months << where + u": the month has %1 rows"_s.arg(count);

@@ -1,7 +1,7 @@
+#include "account/monthaccount.h"
 #include "account/monthbar.h"
 #include "store/calllist.h"
 #include "store/csvfile.h"
-#include "store/monthaccount.h"
 #include "store/monthhistory.h"
 
 #include "support/childprocess.h"
@@ -33,8 +33,8 @@ namespace account {
 char *toString(const MonthBar &bar)
 {
     return qstrdup(QStringLiteral("%1-%2 %3%4")
-                       .arg(bar.year)
-                       .arg(bar.month)
+                       .arg(bar.month.year)
+                       .arg(bar.month.month)
                        .arg(bar.dm)
                        .arg(bar.current ? u" (current)"_s : QString())
                        .toUtf8()
@@ -61,7 +61,7 @@ QList<MonthTotal> months(int fromYear, int fromMonth, int count)
     QList<MonthTotal> totals;
     QDate month(fromYear, fromMonth, 1);
     for (int i = 0; i < count; ++i, month = month.addMonths(1))
-        totals.append({month.year(), month.month(), 0.12 * (i + 1), i});
+        totals.append({format::Month::of(month), 0.12 * (i + 1), i});
     return totals;
 }
 
@@ -111,15 +111,15 @@ void MonthHistoryTest::init()
 
 void MonthHistoryTest::tick(QString &monat, double &monatgeb, QDate today) const
 {
-    if (const auto closed = closingMonth(monat, monatgeb, today))
+    if (const auto closed = account::closingMonth(monat, monatgeb, today))
         QVERIFY(!history().close(*closed, calls()));
-    monthCheck(monat, monatgeb, today);
+    account::monthCheck(monat, monatgeb, today);
 }
 
 void MonthHistoryTest::firstMonthCreatesTheFileWithItsHeader()
 {
-    QVERIFY(!history().append({2026, 11, 12.36, 14}));
-    QVERIFY(!history().append({2026, 12, 0.0, 0}));
+    QVERIFY(!history().append({{2026, 11}, 12.36, 14}));
+    QVERIFY(!history().append({{2026, 12}, 0.0, 0}));
 
     QCOMPARE(bytes(), QByteArray("\xEF\xBB\xBF"
                                  "Monat;Gebuehren_DM;Anrufe\r\n"
@@ -135,9 +135,9 @@ void MonthHistoryTest::closeCountsTheCallsOfThatMonth()
         QVERIFY(!calls().append(callAt(beginn)));
     }
 
-    QVERIFY(!history().close({2026, 12, 0.24}, calls()));
+    QVERIFY(!history().close({{{2026, 12}, 0.24}}, calls()));
 
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.24, 2}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 12}, 0.24, 2}}));
 }
 
 void MonthHistoryTest::monthChangeAcrossTheYearsEnd()
@@ -153,7 +153,7 @@ void MonthHistoryTest::monthChangeAcrossTheYearsEnd()
     tick(monat, monatgeb, QDate(2027, 1, 1));
     QCOMPARE(monatgeb, 0.0);
     QCOMPARE(monat, u"1"_s);
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.48, 2}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 12}, 0.48, 2}}));
 
     // Later ticks of the new month add nothing.
     monatgeb += 0.12;
@@ -162,7 +162,7 @@ void MonthHistoryTest::monthChangeAcrossTheYearsEnd()
     QCOMPARE(history().read().size(), 1);
 
     tick(monat, monatgeb, QDate(2027, 2, 1));
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 12, 0.48, 2}, {2027, 1, 0.12, 0}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 12}, 0.48, 2}, {{2027, 1}, 0.12, 0}}));
 }
 
 void MonthHistoryTest::monthChangeAfterAPause()
@@ -174,7 +174,7 @@ void MonthHistoryTest::monthChangeAfterAPause()
 
     tick(monat, monatgeb, QDate(2027, 2, 3));
 
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 9, 1.2, 1}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 9}, 1.2, 1}}));
     QCOMPARE(monatgeb, 0.0);
 }
 
@@ -201,11 +201,11 @@ void MonthHistoryTest::readSkipsDamagedRows()
                                                 "2026-12;0.36;3\n"
                                                 "2027-01;1,2"));
 
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 10, 3.24, 5}, {2026, 12, 0.36, 3}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 10}, 3.24, 5}, {{2026, 12}, 0.36, 3}}));
 
     // The cut last row is closed off before the next one.
-    QVERIFY(!history().append({2027, 1, 0.6, 2}));
-    QCOMPARE(history().read().last(), (MonthTotal{2027, 1, 0.6, 2}));
+    QVERIFY(!history().append({{2027, 1}, 0.6, 2}));
+    QCOMPARE(history().read().last(), (MonthTotal{{2027, 1}, 0.6, 2}));
 }
 
 void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText_data()
@@ -223,7 +223,7 @@ void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText()
 {
     QFETCH(QString, monat);
     QFETCH(QByteArray, row);
-    QVERIFY(!history().append({2026, 11, 1.2, 3}));
+    QVERIFY(!history().append({{2026, 11}, 1.2, 3}));
     QVERIFY(!calls().append(callAt(u"2026-12-01 10:00:00"_s)));
     double monatgeb = 2.4;
 
@@ -233,9 +233,9 @@ void MonthHistoryTest::aTotalOfNoMonthIsKeptUnderItsText()
     QCOMPARE(monat, u"12"_s);
     QVERIFY(bytes().endsWith(QByteArray(QByteArray("2026-11;1,20;3\r\n") + row)));
     // Kept for the reader of the file; no month of the history or the chart takes it.
-    QCOMPARE(history().read(), (QList<MonthTotal>{{2026, 11, 1.2, 3}}));
+    QCOMPARE(history().read(), (QList<MonthTotal>{{{2026, 11}, 1.2, 3}}));
     QCOMPARE(account::chartMonths(history().read(), 0.12, QDate(2026, 12, 6)),
-             (QList<MonthBar>{{2026, 11, 1.2, false}, {2026, 12, 0.12, true}}));
+             (QList<MonthBar>{{{2026, 11}, 1.2, false}, {{2026, 12}, 0.12, true}}));
     // Only once.
     tick(monat, monatgeb, QDate(2026, 12, 6));
     QCOMPARE(bytes().count(row), 1);
@@ -253,7 +253,7 @@ void MonthHistoryTest::aFifoInPlaceIsLeftAlone()
             ::alarm(10);
             const MonthHistory months(directory);
             const qsizetype rows = months.read().size();
-            const auto failure = months.close({2026, 11, 1.2}, CallList(directory));
+            const auto failure = months.close({{{2026, 11}, 1.2}}, CallList(directory));
             return QByteArray::number(rows) + '|' +
                    (failure ? failure->fileName.toUtf8() : QByteArray("no failure")) + '|' +
                    (csv::isUnreadable(file) ? "unreadable" : "readable");
@@ -308,7 +308,7 @@ void MonthHistoryTest::aFileCutInsideACharacterReadsAlikeBehindAnAppend()
 
     QString appended;
     if (months) {
-        const MonthTotal total{2026, 11, 1.2, 3};
+        const MonthTotal total{{2026, 11}, 1.2, 3};
         QVERIFY(!history().append(total));
         appended = MonthHistory::rowOf(total);
     } else {
@@ -323,9 +323,9 @@ void MonthHistoryTest::aFileCutInsideACharacterReadsAlikeBehindAnAppend()
 
 void MonthHistoryTest::spreadsheetParserReadsTheValues()
 {
-    QVERIFY(!history().append({2026, 11, 12.36, 14}));
-    QVERIFY(!history().append({2026, 12, 0.0, 0}));
-    QVERIFY(!history().append({2027, 1, 1234.56, 321}));
+    QVERIFY(!history().append({{2026, 11}, 12.36, 14}));
+    QVERIFY(!history().append({{2026, 12}, 0.0, 0}));
+    QVERIFY(!history().append({{2027, 1}, 1234.56, 321}));
 
     const auto rows = pythonCsvRows(path(MonthHistory::fileName));
     if (!rows && QStandardPaths::findExecutable(u"python3"_s).isEmpty())
@@ -341,7 +341,7 @@ void MonthHistoryTest::spreadsheetParserReadsTheValues()
 void MonthHistoryTest::chartWithoutHistoryIsTheCurrentMonthAlone()
 {
     QCOMPARE(account::chartMonths({}, 0.36, QDate(2026, 12, 23)),
-             (QList<MonthBar>{{2026, 12, 0.36, true}}));
+             (QList<MonthBar>{{{2026, 12}, 0.36, true}}));
 }
 
 void MonthHistoryTest::chartShowsTheLastTwelveClosedMonths()
@@ -352,31 +352,34 @@ void MonthHistoryTest::chartShowsTheLastTwelveClosedMonths()
     const QList<MonthBar> bars = account::chartMonths(history, 0.6, QDate(2027, 1, 5));
 
     QCOMPARE(bars.size(), 13);
-    QCOMPARE(bars.first(), (MonthBar{2026, 1, history.at(3).gebuehrenDm, false}));
-    QCOMPARE(bars.at(11), (MonthBar{2026, 12, history.at(14).gebuehrenDm, false}));
-    QCOMPARE(bars.last(), (MonthBar{2027, 1, 0.6, true}));
+    QCOMPARE(bars.first(), (MonthBar{{2026, 1}, history.at(3).dm, false}));
+    QCOMPARE(bars.at(11), (MonthBar{{2026, 12}, history.at(14).dm, false}));
+    QCOMPARE(bars.last(), (MonthBar{{2027, 1}, 0.6, true}));
 }
 
 void MonthHistoryTest::chartLeavesOutTodayAndLaterMonths()
 {
     // Rows from a clock that was set ahead once.
     const QList<MonthTotal> history = {
-        {2026, 10, 1.0, 1}, {2027, 1, 9.0, 9}, {2026, 11, 2.0, 2}, {2026, 12, 7.0, 7}};
+        {{2026, 10}, 1.0, 1}, {{2027, 1}, 9.0, 9}, {{2026, 11}, 2.0, 2}, {{2026, 12}, 7.0, 7}};
 
     const QList<MonthBar> bars = account::chartMonths(history, 0.12, QDate(2026, 12, 1));
 
-    QCOMPARE(bars, (QList<MonthBar>{
-                       {2026, 10, 1.0, false}, {2026, 11, 2.0, false}, {2026, 12, 0.12, true}}));
+    QCOMPARE(bars,
+             (QList<MonthBar>{
+                 {{2026, 10}, 1.0, false}, {{2026, 11}, 2.0, false}, {{2026, 12}, 0.12, true}}));
 }
 
 void MonthHistoryTest::chartTakesTheLaterRowOfAMonth()
 {
-    const QList<MonthTotal> history = {{2026, 11, 1.0, 1}, {2026, 10, 3.0, 3}, {2026, 11, 2.0, 2}};
+    const QList<MonthTotal> history = {
+        {{2026, 11}, 1.0, 1}, {{2026, 10}, 3.0, 3}, {{2026, 11}, 2.0, 2}};
 
     const QList<MonthBar> bars = account::chartMonths(history, 0.0, QDate(2027, 2, 1));
 
-    QCOMPARE(bars, (QList<MonthBar>{
-                       {2026, 10, 3.0, false}, {2026, 11, 2.0, false}, {2027, 2, 0.0, true}}));
+    QCOMPARE(bars,
+             (QList<MonthBar>{
+                 {{2026, 10}, 3.0, false}, {{2026, 11}, 2.0, false}, {{2027, 2}, 0.0, true}}));
 }
 
 QTEST_GUILESS_MAIN(MonthHistoryTest)

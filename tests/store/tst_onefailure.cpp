@@ -131,7 +131,7 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
     TempDataDirectory dir;
     // The files hold a row each already, so a cut back must keep it.
     QVERIFY(!CallList(dir.path()).append(callAt(0, 0.12)));
-    QVERIFY(!MonthHistory(dir.path()).append({1996, 2, 3.6, 1}));
+    QVERIFY(!MonthHistory(dir.path()).append({{1996, 2}, 3.6, 1}));
     const QByteArray before = dir.bytes(name);
 
     FailingFileSystem failing(call, name, ENOSPC);
@@ -145,7 +145,7 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
         if (calls)
             archive.logCall(callAt(10, 0.48));
         else
-            archive.closeMonth({1996, 3, 0.60, {}});
+            archive.closeMonth({{{1996, 3}, 0.60}});
         const QList<SaveFailure> first = nextFailures(written);
         QCOMPARE(failing.failed, 1);
         QCOMPARE(first.size(), 1);
@@ -154,7 +154,7 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
         if (calls)
             archive.logCall(callAt(20, 0.24));
         else
-            archive.closeMonth({1996, 4, 0.24, {}});
+            archive.closeMonth({{{1996, 4}, 0.24}});
         QCOMPARE(nextFailures(written), QList<SaveFailure>());
     }
     if (calls) {
@@ -163,7 +163,7 @@ void OneFailureTest::anAppendWithOneFailedCallIsTriedAgainOnce()
     } else {
         QList<int> months;
         for (const MonthTotal &total : MonthHistory(dir.path()).read())
-            months << total.month;
+            months << total.month.month;
         QCOMPARE(months, (QList<int>{2, 3, 4}));
     }
 }

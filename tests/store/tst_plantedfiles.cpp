@@ -287,7 +287,7 @@ void PlantedFilesTest::aLinkIsNamedAndNotFollowed()
         call.sekundenJeEinheit = 90;
         call.kostenDm = 0.24;
         archive.logCall(call);
-        archive.closeMonth({1996, 2, 0.24, {}});
+        archive.closeMonth({{{1996, 2}, 0.24}});
         stored.notiztext = u"Notizbuch\r\nneu\r\n"_s;
         stored.monat = u"3"_s;
         const QList<SaveFailure> failures = archive.save(stored);

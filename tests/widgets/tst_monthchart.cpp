@@ -24,10 +24,10 @@ QList<MonthBar> aYear()
     QList<MonthBar> bars;
     QDate month(2025, 12, 1);
     for (const double dm : amounts) {
-        bars.append({month.year(), month.month(), dm, false});
+        bars.append({format::Month::of(month), dm, false});
         month = month.addMonths(1);
     }
-    bars.append({2026, 12, 0.48, true});
+    bars.append({{2026, 12}, 0.48, true});
     return bars;
 }
 
@@ -180,17 +180,17 @@ void MonthChartTest::description_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("two closed months and the current one")
-        << QList<MonthBar>{{2026, 10, 3.24, false},
-                           {2026, 11, 12.36, false},
-                           {2026, 12, 0.48, true}}
+        << QList<MonthBar>{{{2026, 10}, 3.24, false},
+                           {{2026, 11}, 12.36, false},
+                           {{2026, 12}, 0.48, true}}
         << german
         << u"Gebühren je Monat: Oktober 2026: 3,24 DM; November 2026: 12,36 DM; "
            u"Dezember 2026 (laufender Monat): 0,48 DM"_s;
     QTest::newRow("across a year's end with an empty month")
-        << QList<MonthBar>{{2026, 12, 0.0, false}, {2027, 1, 1.2, true}} << german
+        << QList<MonthBar>{{{2026, 12}, 0.0, false}, {{2027, 1}, 1.2, true}} << german
         << u"Gebühren je Monat: Dezember 2026: 0,00 DM; Januar 2027 (laufender Monat): 1,20 DM"_s;
     QTest::newRow("a decimal point where the settings say so")
-        << QList<MonthBar>{{1996, 3, 0.36, true}}
+        << QList<MonthBar>{{{1996, 3}, 0.36, true}}
         << QLocale(QLocale::English, QLocale::UnitedStates)
         << u"Gebühren je Monat: März 1996 (laufender Monat): 0.36 DM"_s;
 }
@@ -247,7 +247,7 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
     QVERIFY(!hover->tip()->isVisible());
 
     // A month later, with November closed: hovering fetches the figures anew.
-    figures = {{2026, 11, 12.36, false}, {2026, 12, 0.0, true}};
+    figures = {{{2026, 11}, 12.36, false}, {{2026, 12}, 0.0, true}};
     ::hover(n4);
     QCOMPARE(asked, 2);
     QVERIFY(hover->tip()->isVisible());
@@ -271,7 +271,7 @@ void MonthChartTest::hoverShowsTheFiguresOfThatMoment()
     QVERIFY(!hover->tip()->isVisible());
 
     // The window asks for fresh descriptions, e.g. after the month check.
-    figures = {{2026, 11, 12.36, false}, {2026, 12, 0.12, true}};
+    figures = {{{2026, 11}, 12.36, false}, {{2026, 12}, 0.12, true}};
     hover->refresh();
     QCOMPARE(accessibleDescription(mona), widgets::MonthChart(figures).description());
 }

@@ -1,6 +1,6 @@
-#include "store/monthaccount.h"
+#include "account/monthaccount.h"
 
-namespace store {
+namespace account {
 
 namespace {
 
@@ -15,13 +15,13 @@ int monthNumber(const QString &monat)
 }
 
 // The latest month with monat's number before today's month.
-std::optional<ClosedMonth> monthBefore(const QString &monat, QDate today)
+std::optional<format::Month> monthBefore(const QString &monat, QDate today)
 {
     const int month = monthNumber(monat);
     if (month == 0)
         return std::nullopt;
     const int year = month < today.month() ? today.year() : today.year() - 1;
-    return ClosedMonth{year, month, 0.0};
+    return format::Month{year, month};
 }
 
 } // namespace
@@ -44,26 +44,15 @@ void monthCheck(QString &monat, double &monatgeb, QDate today)
     monat = month;
 }
 
-QString ClosedMonth::monat() const
-{
-    if (month == 0)
-        return stored;
-    return QStringLiteral("%1-%2")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today)
+std::optional<store::ClosedMonth> closingMonth(const QString &monat, double monatgeb, QDate today)
 {
     if (monat == monthText(today))
         return std::nullopt;
-    if (auto closed = monthBefore(monat, today)) {
-        closed->monatgeb = monatgeb;
-        return closed;
-    }
+    if (const auto month = monthBefore(monat, today))
+        return store::ClosedMonth{{*month, monatgeb}};
     if (monat.isEmpty() && monatgeb == 0.0)
         return std::nullopt;
-    return ClosedMonth{0, 0, monatgeb, monat};
+    return store::ClosedMonth{{{}, monatgeb, 0, monat}};
 }
 
-} // namespace store
+} // namespace account

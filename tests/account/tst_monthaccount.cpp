@@ -1,8 +1,8 @@
-#include "store/monthaccount.h"
+#include "account/monthaccount.h"
 
 #include <QTest>
 
-using namespace store;
+using namespace account;
 using namespace Qt::StringLiterals;
 
 class MonthAccountTest : public QObject
@@ -47,7 +47,7 @@ void MonthAccountTest::sinceDateText()
     QFETCH(QDate, today);
     QFETCH(QString, text);
 
-    QCOMPARE(store::sinceDateText(monat, today), text);
+    QCOMPARE(account::sinceDateText(monat, today), text);
 }
 
 void MonthAccountTest::monthText_data()
@@ -66,7 +66,7 @@ void MonthAccountTest::monthText()
     QFETCH(QDate, today);
     QFETCH(QString, text);
 
-    QCOMPARE(store::monthText(today), text);
+    QCOMPARE(account::monthText(today), text);
 }
 
 void MonthAccountTest::monthCheck_data()
@@ -96,9 +96,9 @@ void MonthAccountTest::monthCheck()
     QFETCH(QDate, today);
     QFETCH(double, expected);
 
-    store::monthCheck(monat, monatgeb, today);
+    account::monthCheck(monat, monatgeb, today);
     QCOMPARE(monatgeb, expected);
-    QCOMPARE(monat, store::monthText(today));
+    QCOMPARE(monat, account::monthText(today));
 }
 
 void MonthAccountTest::callAcrossTheEndOfTheMonth()
@@ -110,15 +110,15 @@ void MonthAccountTest::callAcrossTheEndOfTheMonth()
     // Units charged before midnight belong to March and go with it.
     monatgeb += preis;
     monatgeb += preis;
-    store::monthCheck(monat, monatgeb, QDate(1996, 3, 31));
+    account::monthCheck(monat, monatgeb, QDate(1996, 3, 31));
     QCOMPARE(monatgeb, 1.2 + preis + preis);
 
-    store::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
+    account::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
     QCOMPARE(monatgeb, 0.0);
     monatgeb += preis;
-    store::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
+    account::monthCheck(monat, monatgeb, QDate(1996, 4, 1));
     QCOMPARE(monatgeb, preis);
-    QCOMPARE(store::sinceDateText(monat, QDate(1996, 4, 1)), u"1.4. 96"_s);
+    QCOMPARE(account::sinceDateText(monat, QDate(1996, 4, 1)), u"1.4. 96"_s);
 }
 
 void MonthAccountTest::closedMonth_data()
@@ -148,8 +148,8 @@ void MonthAccountTest::closedMonth()
     QFETCH(QString, closed);
 
     // Any total: the month closed is the same.
-    const auto closing = store::closingMonth(monat, 1.0, today);
-    QCOMPARE(closing ? closing->monat() : QString(), closed);
+    const auto closing = account::closingMonth(monat, 1.0, today);
+    QCOMPARE(closing ? closing->total.monat() : QString(), closed);
 }
 
 void MonthAccountTest::closingMonth_data()
@@ -194,22 +194,22 @@ void MonthAccountTest::closingMonth()
     QFETCH(QDate, today);
     QFETCH(QString, closed);
 
-    const std::optional<ClosedMonth> closing = store::closingMonth(monat, monatgeb, today);
+    const std::optional<store::ClosedMonth> closing = account::closingMonth(monat, monatgeb, today);
 
     // The check clears a total exactly when a month is closed with it.
     QString checked = monat;
     double left = monatgeb;
-    store::monthCheck(checked, left, today);
+    account::monthCheck(checked, left, today);
     const bool cleared = monat != checked;
     QCOMPARE(closing.has_value(), cleared && (!monat.isEmpty() || monatgeb != 0.0));
     if (closing) {
-        QCOMPARE(closing->monat(), closed);
-        QCOMPARE(closing->monatgeb, monatgeb);
-        if (closing->month != 0) {
-            QCOMPARE(QDate(closing->year, closing->month, 1).toString(u"yyyy-MM"), closed);
+        QCOMPARE(closing->total.monat(), closed);
+        QCOMPARE(closing->total.dm, monatgeb);
+        if (closing->total.month.isValid()) {
+            QCOMPARE(closing->total.month.firstDay().toString(u"yyyy-MM"), closed);
         } else {
-            QCOMPARE(closing->stored, monat);
-            QCOMPARE(closing->year, 0);
+            QCOMPARE(closing->total.stored, monat);
+            QCOMPARE(closing->total.month, format::Month{});
         }
     }
 }
@@ -222,14 +222,13 @@ void MonthAccountTest::closingMonthOnlyWhenTheCheckClears()
         for (int stored = 1; stored <= 12; ++stored) {
             QString monat = QString::number(stored);
             double monatgeb = 2.4;
-            const auto closing = store::closingMonth(monat, monatgeb, today);
-            store::monthCheck(monat, monatgeb, today);
+            const auto closing = account::closingMonth(monat, monatgeb, today);
+            account::monthCheck(monat, monatgeb, today);
             QCOMPARE(closing.has_value(), monatgeb == 0.0);
             if (closing) {
-                QCOMPARE(closing->month, stored);
-                QVERIFY(QDate(closing->year, closing->month, 1) <
-                        QDate(today.year(), today.month(), 1));
-                QVERIFY(QDate(closing->year, closing->month, 1).addMonths(12) > today);
+                QCOMPARE(closing->total.month.month, stored);
+                QVERIFY(closing->total.month < format::Month::of(today));
+                QVERIFY(closing->total.month.firstDay().addMonths(12) > today);
             }
         }
     }

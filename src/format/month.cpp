@@ -1,6 +1,6 @@
-#include "account/month.h"
+#include "format/month.h"
 
-namespace account {
+namespace format {
 
 QString monthName(int month)
 {
@@ -18,4 +18,4 @@ QString Month::name() const
     return monthName(month) + u' ' + QString::number(year);
 }
 
-} // namespace account
+} // namespace format
