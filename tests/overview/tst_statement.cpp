@@ -489,12 +489,14 @@ void StatementTest::numbersMaskedOnRequest()
     window.setDialogs(std::unique_ptr<overview::StatementDialogs>(dialogs));
     dialogs->answer = dir_.filePath(u"offen.pdf"_s);
     QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    finishPdfWrites();
     auto *mask = window.findChild<QCheckBox *>(u"maskNumbers"_s);
     QVERIFY(mask && mask->isVisible());
     QTest::mouseClick(mask, Qt::LeftButton, {}, QPoint(4, mask->height() / 2));
     QVERIFY(mask->isChecked());
     dialogs->answer = dir_.filePath(u"gekuerzt.pdf"_s);
     QTest::mouseClick(pdfButtonOf(&window), Qt::LeftButton);
+    finishPdfWrites();
     const auto open = pdfText(dir_.filePath(u"offen.pdf"_s));
     const auto masked = pdfText(dialogs->answer);
     QVERIFY(open && masked);
