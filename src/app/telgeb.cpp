@@ -153,6 +153,9 @@ void Telgeb::connectControls()
     connect(ui_.notiz0, &widgets::NotebookView::edited, this, [this] {
         follow(savePolicy_.changed(call::Change::notebookEdited, clock_.elapsedMs()));
     });
+    // The stored form of the notebook as found is made while the user works, not at the save.
+    connect(ui_.notiz0, &widgets::NotebookView::textSet, this,
+            [this] { archive_.prepare(ui_.notiz0->notebook()); });
     connect(notebookPause_, &QTimer::timeout, this,
             [this] { follow(savePolicy_.pauseOver(clock_.elapsedMs())); });
     connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
