@@ -491,7 +491,8 @@ StoredData DataFiles::load(FileSystem &fileSystem)
         if (file.state == FileRead::State::unreadable) {
             unreadable_.append(fileName);
         } else if (file.state == FileRead::State::read) {
-            known_.insert(fileName, {file.bytes.size(), digestOf({file.bytes})});
+            // The digest now: the bytes themselves are not kept.
+            known_.insert(fileName, {file.bytes.size(), digestOf({file.bytes}), {}});
             contents.insert(fileName, std::move(file.bytes));
         }
     }
@@ -529,11 +530,16 @@ StoredData DataFiles::parse(const FileReader &read)
     return data;
 }
 
-bool DataFiles::holds(FileSystem &fileSystem, const QString &fileName, qint64 size,
-                      const QByteArray &digest) const
+bool DataFiles::holds(FileSystem &fileSystem, const QString &fileName,
+                      const QList<QByteArray> &parts, qint64 size)
 {
-    const auto known = known_.constFind(fileName);
-    if (known == known_.cend() || known->size != size || known->digest != digest)
+    // The sizes tell most changes apart: the digests are made only when they are equal.
+    const auto known = known_.find(fileName);
+    if (known == known_.end() || known->size != size)
+        return false;
+    if (known->digest.isEmpty())
+        known->digest = digestOf(std::exchange(known->parts, {}));
+    if (known->digest != digestOf(parts))
         return false;
     // Still there as it was left, as far as a look at it can tell.
     struct stat status = {};
@@ -656,15 +662,14 @@ DataFiles::Recovery DataFiles::recoverSet(FileSystem &fileSystem)
 }
 
 std::optional<DataFiles::Planned> DataFiles::plan(FileSystem &fileSystem, const QString &fileName,
-                                                  QList<QByteArray> parts) const
+                                                  QList<QByteArray> parts)
 {
     if (unreadable_.contains(fileName))
         return std::nullopt;
     const qint64 size = sizeOf(parts);
-    QByteArray digest = digestOf(parts);
-    if (holds(fileSystem, fileName, size, digest))
+    if (holds(fileSystem, fileName, parts, size))
         return std::nullopt;
-    return Planned{fileName, std::move(parts), size, std::move(digest)};
+    return Planned{fileName, std::move(parts), size};
 }
 
 QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSystem)
@@ -716,7 +721,7 @@ void DataFiles::replaceAlone(FileSystem &fileSystem, const Planned &file,
         failures.append({file.fileName, cannotReplace + errorText(error)});
         return;
     }
-    known_.insert(file.fileName, {file.size, file.digest});
+    known_.insert(file.fileName, {file.size, {}, file.parts});
     // The rename lasts only once the directory itself is on the disk.
     writer.syncDirectory();
 }
@@ -780,7 +785,7 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
         if (error != 0)
             failures.append({set.at(i).fileName, cannotReplace + errorText(error)});
         else
-            known_.insert(set.at(i).fileName, {set.at(i).size, set.at(i).digest});
+            known_.insert(set.at(i).fileName, {set.at(i).size, {}, set.at(i).parts});
     }
 
     // 4. The renames made durable; only then the record goes.

@@ -130,7 +130,8 @@ private:
     struct Contents
     {
         qint64 size = 0;
-        QByteArray digest;
+        QByteArray digest; // made of parts only when a save of the same size asks
+        QList<QByteArray> parts;
     };
     // A file's new bytes, to be written in their parts.
     struct Planned
@@ -138,7 +139,6 @@ private:
         QString fileName;
         QList<QByteArray> parts;
         qint64 size = 0;
-        QByteArray digest;
     };
     // A piece of the notebook with its stored bytes, as made from the carry from the piece
     // before; to, the carry to the next.
@@ -158,11 +158,11 @@ private:
     };
 
     QString filePath(const QString &fileName) const;
-    bool holds(FileSystem &fileSystem, const QString &fileName, qint64 size,
-               const QByteArray &digest) const;
+    bool holds(FileSystem &fileSystem, const QString &fileName, const QList<QByteArray> &parts,
+               qint64 size);
     Recovery recoverSet(FileSystem &fileSystem);
     std::optional<Planned> plan(FileSystem &fileSystem, const QString &fileName,
-                                QList<QByteArray> parts) const;
+                                QList<QByteArray> parts);
     // The notebook's file in parts: the pieces found in kept are not made again, and kept
     // becomes the pieces of this notebook.
     static QList<QByteArray> notebookParts(const book::NotebookText &notebook,
