@@ -185,13 +185,26 @@ void Archive::closeMonth(const ClosedMonth &closed)
 
 QList<SaveFailure> Archive::save(const StoredData &data)
 {
-    std::unique_lock lock(mutex_);
-    // Newer than any snapshot still waiting, which is never written now.
-    waiting_ = data;
-    const std::uint64_t occasion = ++handedOver_;
-    exitOccasion_ = occasion;
+    beginExitSave(data);
+    return exitSaveFailures();
+}
+
+void Archive::beginExitSave(StoredData data)
+{
+    std::optional<StoredData> replaced;
+    {
+        const std::lock_guard lock(mutex_);
+        // Newer than any snapshot still waiting, which is never written now.
+        replaced = std::exchange(waiting_, std::move(data));
+        exitOccasion_ = ++handedOver_;
+    }
     changed_.notify_all();
-    changed_.wait(lock, [&] { return written_ >= occasion; });
+}
+
+QList<SaveFailure> Archive::exitSaveFailures()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return written_ >= exitOccasion_; });
     return lastFailures_;
 }
 

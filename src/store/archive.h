@@ -71,6 +71,10 @@ public:
     // and the files that could not be saved are returned; calling it again tries them again. No
     // snapshot handed over before is written after it. Waits for the archive's thread.
     QList<SaveFailure> save(const StoredData &data);
+    // The same save in two steps, so that the caller can do other work while it is written:
+    // beginExitSave() hands it over, exitSaveFailures() waits for it and returns what failed.
+    void beginExitSave(StoredData data);
+    QList<SaveFailure> exitSaveFailures();
 
     // The closed months, from memory, oldest first; a month closed in this run with its number of
     // calls once its row is written.
