@@ -114,6 +114,12 @@ Telgeb::~Telgeb()
     archive_.keepAtExit({});
     if (info_)
         delete info_.data();
+    if (exitWriting_) {
+        // The notebook's editor, the largest part of the window by far, is taken apart while
+        // the archive writes; the process ends only once the save is done.
+        delete std::exchange(ui_.notiz0, nullptr);
+        reportUnsaved(archive_.exitSaveFailures());
+    }
 }
 
 void Telgeb::connectControls()
@@ -153,6 +159,9 @@ void Telgeb::connectControls()
     connect(ui_.notiz0, &widgets::NotebookView::edited, this, [this] {
         follow(savePolicy_.changed(call::Change::notebookEdited, clock_.elapsedMs()));
     });
+    // The stored form of the notebook as found is made while the user works, not at the save.
+    connect(ui_.notiz0, &widgets::NotebookView::textSet, this,
+            [this] { archive_.prepare(ui_.notiz0->notebook()); });
     connect(notebookPause_, &QTimer::timeout, this,
             [this] { follow(savePolicy_.pauseOver(clock_.elapsedMs())); });
     connect(&archive_, &store::Archive::failuresChanged, this, &Telgeb::autosaveDone);
@@ -531,11 +540,15 @@ void Telgeb::beenden()
     // save holds it.
     if (session_.gespraech())
         endCall();
-    const QList<store::SaveFailure> failures = follow(last);
-    if (terminating_ && !failures.isEmpty()) {
-        const QString report = store::terminationReport(failures);
-        std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
-        store::leaveNote(archive_.directory(), report);
+    if (terminating_ && last.action == call::SavePolicy::Step::Action::saveAndWait) {
+        // Nothing is asked: the window goes while the archive writes (see the destructor).
+        notebookPause_->stop();
+        archive_.beginExitSave(dataToStore());
+        exitWriting_ = true;
+    } else {
+        const QList<store::SaveFailure> failures = follow(last);
+        if (terminating_)
+            reportUnsaved(failures);
     }
     ui_.zeit1->stop();
     ui_.zeit2->stop();
@@ -543,6 +556,15 @@ void Telgeb::beenden()
         info_->close();
     emit finished();
     close();
+}
+
+void Telgeb::reportUnsaved(const QList<store::SaveFailure> &failures)
+{
+    if (failures.isEmpty())
+        return;
+    const QString report = store::terminationReport(failures);
+    std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
+    store::leaveNote(archive_.directory(), report);
 }
 
 void Telgeb::terminate()

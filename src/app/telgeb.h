@@ -85,7 +85,8 @@ public slots:
     void commitData(const std::function<bool()> &mayAsk);
 
 signals:
-    // The program ends: everything that was to be saved has been saved or given up.
+    // The program ends: everything that was to be saved has been saved or given up. After a
+    // termination signal the last save may still be writing: the destructor waits for it.
     void finished();
     // A save in the background is done, with the files that failed.
     void autosaved(const QList<store::SaveFailure> &failures);
@@ -113,6 +114,8 @@ private:
     QList<store::SaveFailure> saveAll(const std::function<bool()> &mayAsk);
     void autosaveDone(const QList<store::SaveFailure> &failures);
     store::StoredData dataToStore() const;
+    // Names on stderr and for the next start what an end by a signal could not save.
+    void reportUnsaved(const QList<store::SaveFailure> &failures);
 
     const Clock &clock_;
     Dialogs &dialogs_;
@@ -125,6 +128,7 @@ private:
     TelgebUi ui_;
     QPointer<info::InfoWindow> info_;
     bool terminating_ = false; // a termination signal came: nothing more is asked
+    bool exitWriting_ = false; // that end's save was handed over; the destructor waits for it
 
     void connectOverview();
     QPointer<overview::CallOverview> overview_;

@@ -68,41 +68,46 @@ QString NotebookText::toString() const
     return text;
 }
 
-void NotebookText::forEachStoredPart(const std::function<void(QStringView)> &take) const
+void NotebookText::appendStoredPart(QStringView piece, Carry &carry, QString &out)
 {
     // Every line end, whether LF, CR LF or a stray CR, becomes one CR LF, as in toStoredText();
     // a CR LF may fall on either side of two pieces.
-    QString part;
-    bool afterCr = false;
-    for (const QString &piece : pieces_) {
-        // A high surrogate held back from the last part comes first.
-        const qsizetype held = part.size();
-        part.resize(held + 2 * piece.size());
-        QChar *out = part.data() + held;
-        for (const QChar c : piece) {
-            if (c == u'\n' && afterCr) {
-                afterCr = false;
-                continue;
-            }
-            afterCr = c == u'\r';
-            if (c == u'\r' || c == u'\n') {
-                *out++ = u'\r';
-                *out++ = u'\n';
-            } else {
-                *out++ = c;
-            }
+    const qsizetype held = out.size();
+    out.resize(held + 2 * piece.size() + 1);
+    QChar *to = out.data() + held;
+    if (carry.high != 0)
+        *to++ = QChar(carry.high);
+    bool afterCr = carry.afterCr;
+    for (const QChar c : piece) {
+        if (c == u'\n' && afterCr) {
+            afterCr = false;
+            continue;
         }
-        part.truncate(out - part.constData());
-        const bool holdBack = !part.isEmpty() && part.back().isHighSurrogate();
-        take(QStringView(part).first(part.size() - (holdBack ? 1 : 0)));
-        // The buffer is kept for the next piece: a new one each time costs more than the work.
-        const QChar high = holdBack ? part.back() : QChar();
-        part.resize(holdBack ? 1 : 0);
-        if (holdBack)
-            part[0] = high;
+        afterCr = c == u'\r';
+        if (c == u'\r' || c == u'\n') {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else {
+            *to++ = c;
+        }
     }
-    if (!part.isEmpty())
+    const bool holdBack = to != out.constData() + held && (to - 1)->isHighSurrogate();
+    carry = {afterCr, holdBack ? (to - 1)->unicode() : char16_t(0)};
+    out.truncate(to - out.constData() - (holdBack ? 1 : 0));
+}
+
+void NotebookText::forEachStoredPart(const std::function<void(QStringView)> &take) const
+{
+    QString part;
+    Carry carry;
+    for (const QString &piece : pieces_) {
+        // The buffer is kept for the next piece: a new one each time costs more than the work.
+        part.resize(0);
+        appendStoredPart(piece, carry, part);
         take(part);
+    }
+    if (carry.high != 0)
+        take(QStringView(&carry.high, 1));
 }
 
 QString NotebookText::toStoredText() const

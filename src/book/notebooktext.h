@@ -30,6 +30,21 @@ public:
     // or a surrogate pair is never split between two parts.
     void forEachStoredPart(const std::function<void(QStringView)> &take) const;
 
+    // What the stored form of a piece depends on beyond the piece: whether the piece before
+    // ended in a CR (whose LF this one may begin with), and the high surrogate it held back.
+    struct Carry
+    {
+        bool afterCr = false;
+        char16_t high = 0;
+        friend bool operator==(const Carry &, const Carry &) = default;
+    };
+    // The pieces, in order; each is shared with every copy until an edit replaces it.
+    const QList<QString> &pieces() const { return pieces_; }
+    // Appends the stored form of one piece, begun from carry, to out; carry becomes the next
+    // piece's. A high surrogate at the end is held back in carry; after the last piece it is
+    // stored alone.
+    static void appendStoredPart(QStringView piece, Carry &carry, QString &out);
+
     friend bool operator==(const NotebookText &a, const NotebookText &b)
     {
         return a.size_ == b.size_ && a.toString() == b.toString();

@@ -59,6 +59,8 @@ void discharge(Archive *archive)
 // The call list is counted in parts of this size, so a write handed over waits for one part at
 // most.
 constexpr qint64 countPartBytes = 1024 * 1024;
+// The notebook's stored form is made in parts of about this many characters, for the same reason.
+constexpr qsizetype preparePartChars = 1024 * 1024;
 
 // The written month's number of calls into the chart's months.
 void countIn(QList<MonthTotal> &history, const MonthTotal &total)
@@ -141,6 +143,16 @@ void Archive::keep(StoredData snapshot)
     // replaced, if any, is freed here, outside the lock.
 }
 
+void Archive::prepare(book::NotebookText notebook)
+{
+    std::optional<book::NotebookText> replaced;
+    {
+        const std::lock_guard lock(mutex_);
+        replaced = std::exchange(toPrepare_, std::move(notebook));
+    }
+    changed_.notify_all();
+}
+
 void Archive::logCall(const CallRecord &row)
 {
     {
@@ -172,13 +184,26 @@ void Archive::closeMonth(const ClosedMonth &closed)
 
 QList<SaveFailure> Archive::save(const StoredData &data)
 {
-    std::unique_lock lock(mutex_);
-    // Newer than any snapshot still waiting, which is never written now.
-    waiting_ = data;
-    const std::uint64_t occasion = ++handedOver_;
-    exitOccasion_ = occasion;
+    beginExitSave(data);
+    return exitSaveFailures();
+}
+
+void Archive::beginExitSave(StoredData data)
+{
+    std::optional<StoredData> replaced;
+    {
+        const std::lock_guard lock(mutex_);
+        // Newer than any snapshot still waiting, which is never written now.
+        replaced = std::exchange(waiting_, std::move(data));
+        exitOccasion_ = ++handedOver_;
+    }
     changed_.notify_all();
-    changed_.wait(lock, [&] { return written_ >= occasion; });
+}
+
+QList<SaveFailure> Archive::exitSaveFailures()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return written_ >= exitOccasion_; });
     return lastFailures_;
 }
 
@@ -274,7 +299,10 @@ QList<MonthTotal> Archive::months() const
 void Archive::waitForIdle()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_ && !pending() && (!counting_ || countStopped_); });
+    changed_.wait(lock, [this] {
+        return !busy_ && !pending() &&
+               (countStopped_ || (!counting_ && !toPrepare_ && !preparing_));
+    });
 }
 
 void Archive::waitForWrites()
@@ -397,13 +425,32 @@ void Archive::run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock,
-                      [this] { return stopping_ || pending() || (counting_ && !countStopped_); });
+        changed_.wait(lock, [this] {
+            return stopping_ || pending() ||
+                   (!countStopped_ && (counting_ || toPrepare_ || preparing_));
+        });
         if (!pending()) {
-            // An end leaves the count unfinished; otherwise its next part, then a look for writes.
+            // An end leaves the count and the preparation unfinished; otherwise the next part of
+            // the preparation or the count, then a look for writes.
             if (stopping_)
                 return;
-            if (!counting_ || countStopped_)
+            if (countStopped_)
+                continue;
+            if (toPrepare_) {
+                preparing_ = std::exchange(toPrepare_, std::nullopt);
+                files_.beginPreparing();
+            }
+            if (preparing_) {
+                lock.unlock();
+                const bool prepared = files_.prepareNotebook(*preparing_, preparePartChars);
+                lock.lock();
+                if (prepared)
+                    preparing_.reset();
+                if (!preparing_ && !toPrepare_)
+                    changed_.notify_all();
+                continue;
+            }
+            if (!counting_)
                 continue;
             lock.unlock();
             countPart(countPartBytes);

@@ -56,6 +56,9 @@ public:
 
     // The state to keep: written at once, or replacing an older snapshot that still waits.
     void keep(StoredData snapshot);
+    // The notebook as it stands, so that its stored form is made while nothing else is to do:
+    // a save then only writes it, the exit's too. Replaces one handed over before.
+    void prepare(book::NotebookText notebook);
     // Appends the ended call's row to the call list and counts it for the month it began in.
     void logCall(const CallRecord &row);
     // Appends the closed month to the months file, with the number of calls that began in it:
@@ -67,6 +70,10 @@ public:
     // and the files that could not be saved are returned; calling it again tries them again. No
     // snapshot handed over before is written after it. Waits for the archive's thread.
     QList<SaveFailure> save(const StoredData &data);
+    // The same save in two steps, so that the caller can do other work while it is written:
+    // beginExitSave() hands it over, exitSaveFailures() waits for it and returns what failed.
+    void beginExitSave(StoredData data);
+    QList<SaveFailure> exitSaveFailures();
 
     // The closed months, from memory, oldest first; a month closed in this run with its number of
     // calls once its row is written.
@@ -82,7 +89,8 @@ public:
     // Returns the request's number, which its chunks carry.
     quint64 requestCalls();
 
-    // Returns once nothing waits or is being written, and the call list is counted.
+    // Returns once nothing waits or is being written, the call list is counted and the notebook
+    // handed to prepare() is prepared.
     void waitForIdle();
 
     // What to keep when the process is ended by exit() while the archive lives (Qt calls it when
@@ -146,8 +154,9 @@ private:
     QList<MonthTotal> history_; // for the chart
     bool counting_ = false;     // the call list's count is not finished
     std::optional<CallCount> callCount_;
-    bool countStopped_ = false; // the process ends: no further part of the count
-    quint64 callsWanted_ = 0;   // the newest request not yet handed over, 0 for none
+    bool countStopped_ = false; // the process ends: no further part of the count or preparation
+    std::optional<book::NotebookText> toPrepare_;
+    quint64 callsWanted_ = 0; // the newest request not yet handed over, 0 for none
     quint64 callRequests_ = 0;
     QStringList unreadable_;
     std::uint64_t handedOver_ = 0; // occasions handed over
@@ -167,6 +176,7 @@ private:
     QList<MonthTotal> unwrittenMonths_;
     std::map<format::Month, int> callsPerMonth_;
     std::unique_ptr<CallCounter> counter_;
+    std::optional<book::NotebookText> preparing_; // set and reset under mutex_
 
     // What the archive's thread has told and the archive's own thread not yet emitted. The news
     // travel under this lock, which ThreadSanitizer sees, not inside Qt's event queue, which

@@ -65,53 +65,99 @@ QByteArray bookBytes(const QStringList &values, int buchletzt)
 
 // Tells whether a file still holds what was written, not a safeguard against anyone: two
 // seeded 64-bit hashes, beside the size, in a fraction of a cryptographic digest's time on a
-// large notebook.
-QByteArray digestOf(const QByteArray &bytes)
+// large notebook. Chained over blocks of the bytes, so that bytes written in parts are hashed as
+// they go, without being put together first.
+class Digest
 {
-    const std::array<size_t, 2> hashes = {qHashBits(bytes.constData(), size_t(bytes.size()), 1),
-                                          qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
-    return QByteArray(reinterpret_cast<const char *>(hashes.data()), sizeof(hashes));
+public:
+    void add(const char *data, qsizetype size)
+    {
+        if (!held_.isEmpty()) {
+            const qsizetype taken = std::min(size, block - held_.size());
+            held_.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (held_.size() < block)
+                return;
+            hashBlock(held_.constData(), block);
+            held_.clear();
+        }
+        for (; size >= block; data += block, size -= block)
+            hashBlock(data, block);
+        held_.append(data, size);
+    }
+
+    QByteArray result()
+    {
+        if (!held_.isEmpty())
+            hashBlock(held_.constData(), held_.size());
+        held_.clear();
+        return QByteArray(reinterpret_cast<const char *>(hashes_.data()), sizeof(hashes_));
+    }
+
+private:
+    static constexpr qsizetype block = 64 * 1024;
+
+    void hashBlock(const char *data, qsizetype size)
+    {
+        for (size_t &hash : hashes_)
+            hash = qHashBits(data, size_t(size), hash);
+    }
+
+    std::array<size_t, 2> hashes_ = {1, 2};
+    QByteArray held_;
+};
+
+QByteArray digestOf(const QList<QByteArray> &parts)
+{
+    Digest digest;
+    for (const QByteArray &part : parts)
+        digest.add(part.constData(), part.size());
+    return digest.result();
 }
 
-// What ValueWriter::writeText() gives for the notebook's stored form, made part by part of the
-// notebook as edited, in one pass over each part: no stored form of the whole text is made.
-QByteArray notebookValue(const book::NotebookText &notebook)
+qint64 sizeOf(const QList<QByteArray> &parts)
+{
+    qint64 size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    return size;
+}
+
+// What ValueWriter::writeText() gives for a part of the notebook's stored form, in one pass.
+QByteArray storedBytes(QStringView part)
 {
     QByteArray bytes;
-    // No code point gives more than two bytes: a line end gives CR LF, a quote two quotes.
-    bytes.reserve(2 * notebook.size() + 4);
-    bytes += '"';
-    notebook.forEachStoredPart([&bytes](QStringView part) {
-        qsizetype size = bytes.size();
-        bytes.resize(size + 2 * part.size());
-        char *out = bytes.data() + size;
-        const QChar *in = part.data();
-        const QChar *const end = in + part.size();
-        while (in != end) {
-            const char16_t c = in->unicode();
-            // ASCII and U+00A0 to U+00FF are their own bytes in the code page.
-            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-                // Only U+0022 is the byte 22: doubled, as writeText() does.
-                if (c == u'"')
-                    *out++ = '"';
-                *out++ = char(c);
-                ++in;
-                continue;
-            }
-            // A run of the rest, surrogate pairs whole, goes to the code page's own encoder.
-            const QChar *run = in;
-            while (in != end && in->unicode() >= 0x80 &&
-                   !(in->unicode() >= 0xA0 && in->unicode() <= 0xFF))
-                ++in;
-            bytes.truncate(out - bytes.constData());
-            format::append1252(bytes, QStringView(run, in));
-            size = bytes.size();
-            bytes.resize(size + 2 * (end - in));
-            out = bytes.data() + size;
+    // No code point gives more than two bytes: a quote gives two quotes.
+    bytes.resize(2 * part.size());
+    char *out = bytes.data();
+    const QChar *in = part.data();
+    const QChar *const end = in + part.size();
+    while (in != end) {
+        const char16_t c = in->unicode();
+        // ASCII and U+00A0 to U+00FF are their own bytes in the code page.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            // Only U+0022 is the byte 22: doubled, as writeText() does.
+            if (c == u'"')
+                *out++ = '"';
+            *out++ = char(c);
+            ++in;
+            continue;
         }
+        // A run of the rest, surrogate pairs whole, goes to the code page's own encoder.
+        const QChar *run = in;
+        while (in != end && in->unicode() >= 0x80 &&
+               !(in->unicode() >= 0xA0 && in->unicode() <= 0xFF))
+            ++in;
         bytes.truncate(out - bytes.constData());
-    });
-    bytes += "\"\r\n";
+        format::append1252(bytes, QStringView(run, in));
+        const qsizetype size = bytes.size();
+        bytes.resize(size + 2 * (end - in));
+        out = bytes.data() + size;
+    }
+    bytes.truncate(out - bytes.constData());
+    // Kept until the piece changes: no room beyond its bytes.
+    bytes.squeeze();
     return bytes;
 }
 
@@ -293,8 +339,9 @@ public:
         std::optional<SaveFailure> failure;
     };
 
-    // Writes bytes whole to a new temporary of fileName and syncs it; nothing is left on failure.
-    Temporary writeTemporary(const QString &fileName, const QByteArray &bytes)
+    // Writes the parts whole, in their order, to a new temporary of fileName and syncs it;
+    // nothing is left on failure.
+    Temporary writeTemporary(const QString &fileName, const QList<QByteArray> &parts)
     {
         const QString target = path(fileName);
         struct stat old = {};
@@ -315,7 +362,12 @@ public:
         // The new file keeps the old one's permissions, when the old one is ours.
         if (exists && isOwnRegularFile(old))
             fs_.fchmod(fd, old.st_mode & 07777);
-        int error = writeAll(fd, bytes, fs_);
+        int error = 0;
+        for (const QByteArray &part : parts) {
+            if ((error = writeAll(fd, part, fs_)) != 0)
+                break;
+        }
+        const qint64 size = sizeOf(parts);
         // Some file systems report a full disk only when the data reaches it.
         if (error == 0 && fs_.fsync(fd) != 0 && errno != EINVAL)
             error = errno;
@@ -323,11 +375,11 @@ public:
         struct stat status = {};
         if (error != 0) {
             failure = SaveFailure{fileName, cannotWrite + errorText(error)};
-        } else if (fs_.fstat(fd, &status) != 0 || status.st_size != bytes.size()) {
+        } else if (fs_.fstat(fd, &status) != 0 || status.st_size != size) {
             failure = SaveFailure{fileName,
                                   cannotWrite + QStringLiteral("nur %1 von %2 Bytes geschrieben")
                                                     .arg(qint64(status.st_size))
-                                                    .arg(bytes.size())};
+                                                    .arg(size)};
         }
         if (fs_.close(fd) != 0 && !failure)
             failure = SaveFailure{fileName, cannotWrite + errorText(errno)};
@@ -439,7 +491,8 @@ StoredData DataFiles::load(FileSystem &fileSystem)
         if (file.state == FileRead::State::unreadable) {
             unreadable_.append(fileName);
         } else if (file.state == FileRead::State::read) {
-            known_.insert(fileName, {file.bytes.size(), digestOf(file.bytes)});
+            // The digest now: the bytes themselves are not kept.
+            known_.insert(fileName, {file.bytes.size(), digestOf({file.bytes}), {}});
             contents.insert(fileName, std::move(file.bytes));
         }
     }
@@ -477,16 +530,21 @@ StoredData DataFiles::parse(const FileReader &read)
     return data;
 }
 
-bool DataFiles::holds(FileSystem &fileSystem, const QString &fileName, const QByteArray &bytes,
-                      const QByteArray &digest) const
+bool DataFiles::holds(FileSystem &fileSystem, const QString &fileName,
+                      const QList<QByteArray> &parts, qint64 size)
 {
-    const auto known = known_.constFind(fileName);
-    if (known == known_.cend() || known->size != bytes.size() || known->digest != digest)
+    // The sizes tell most changes apart: the digests are made only when they are equal.
+    const auto known = known_.find(fileName);
+    if (known == known_.end() || known->size != size)
+        return false;
+    if (known->digest.isEmpty())
+        known->digest = digestOf(std::exchange(known->parts, {}));
+    if (known->digest != digestOf(parts))
         return false;
     // Still there as it was left, as far as a look at it can tell.
     struct stat status = {};
     return fileSystem.lstat(filePath(fileName), &status) == 0 && S_ISREG(status.st_mode) &&
-           status.st_size == bytes.size();
+           status.st_size == size;
 }
 
 QStringList DataFiles::bookSet()
@@ -604,14 +662,14 @@ DataFiles::Recovery DataFiles::recoverSet(FileSystem &fileSystem)
 }
 
 std::optional<DataFiles::Planned> DataFiles::plan(FileSystem &fileSystem, const QString &fileName,
-                                                  QByteArray bytes) const
+                                                  QList<QByteArray> parts)
 {
     if (unreadable_.contains(fileName))
         return std::nullopt;
-    QByteArray digest = digestOf(bytes);
-    if (holds(fileSystem, fileName, bytes, digest))
+    const qint64 size = sizeOf(parts);
+    if (holds(fileSystem, fileName, parts, size))
         return std::nullopt;
-    return Planned{fileName, std::move(bytes), std::move(digest)};
+    return Planned{fileName, std::move(parts), size};
 }
 
 QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSystem)
@@ -620,13 +678,18 @@ QList<SaveFailure> DataFiles::save(const StoredData &data, FileSystem &fileSyste
     const bool recordLeft = recoverSet(fileSystem).recordLeft;
     QList<SaveFailure> failures;
 
-    if (const auto notebook = plan(fileSystem, notizen, notizenBytes(data)))
-        replaceAlone(fileSystem, *notebook, failures);
+    // The notebook's stored form is made of the pieces that changed since the last save alone.
+    QList<QByteArray> notebook = data.notebook ? notebookParts(*data.notebook, storedPieces_)
+                                               : QList<QByteArray>{notizenBytes(data)};
+    if (data.notebook)
+        preparedPieces_ = -1;
+    if (const auto planned = plan(fileSystem, notizen, std::move(notebook)))
+        replaceAlone(fileSystem, *planned, failures);
 
     QList<Planned> set;
-    for (auto &&planned : {plan(fileSystem, teldat, teldatBytes(data)),
-                           plan(fileSystem, telbucha, telbuchaBytes(data)),
-                           plan(fileSystem, telbuchb, telbuchbBytes(data))}) {
+    for (auto &&planned : {plan(fileSystem, teldat, {teldatBytes(data)}),
+                           plan(fileSystem, telbucha, {telbuchaBytes(data)}),
+                           plan(fileSystem, telbuchb, {telbuchbBytes(data)})}) {
         if (planned)
             set.append(*planned);
     }
@@ -648,7 +711,7 @@ void DataFiles::replaceAlone(FileSystem &fileSystem, const Planned &file,
                              QList<SaveFailure> &failures)
 {
     Writer writer(fileSystem, directory_);
-    const Writer::Temporary temporary = writer.writeTemporary(file.fileName, file.bytes);
+    const Writer::Temporary temporary = writer.writeTemporary(file.fileName, file.parts);
     if (temporary.failure) {
         failures.append(*temporary.failure);
         return;
@@ -658,7 +721,7 @@ void DataFiles::replaceAlone(FileSystem &fileSystem, const Planned &file,
         failures.append({file.fileName, cannotReplace + errorText(error)});
         return;
     }
-    known_.insert(file.fileName, {file.bytes.size(), file.digest});
+    known_.insert(file.fileName, {file.size, {}, file.parts});
     // The rename lasts only once the directory itself is on the disk.
     writer.syncDirectory();
 }
@@ -678,12 +741,12 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
     QList<RecordEntry> entries;
     QList<SaveFailure> own;
     for (const Planned &member : set) {
-        const Writer::Temporary temporary = writer.writeTemporary(member.fileName, member.bytes);
+        const Writer::Temporary temporary = writer.writeTemporary(member.fileName, member.parts);
         if (temporary.failure)
             own.append(*temporary.failure);
         else
             entries.append(
-                {member.fileName, temporary.name, member.bytes.size(), checksumOf(member.bytes)});
+                {member.fileName, temporary.name, member.size, checksumOf(member.parts.join())});
     }
     const auto giveUp = [&](const QString &reason) {
         for (const RecordEntry &entry : entries)
@@ -722,7 +785,7 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
         if (error != 0)
             failures.append({set.at(i).fileName, cannotReplace + errorText(error)});
         else
-            known_.insert(set.at(i).fileName, {set.at(i).bytes.size(), set.at(i).digest});
+            known_.insert(set.at(i).fileName, {set.at(i).size, {}, set.at(i).parts});
     }
 
     // 4. The renames made durable; only then the record goes.
@@ -731,10 +794,77 @@ void DataFiles::replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
         writer.remove(commitRecord);
 }
 
+QList<QByteArray> DataFiles::notebookParts(const book::NotebookText &notebook,
+                                           QList<StoredPiece> &kept)
+{
+    // A piece is the one kept while it shares its characters with it: an edit makes a new one.
+    QHash<const QChar *, qsizetype> known;
+    known.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        known.insert(kept.at(i).piece.constData(), i);
+    QList<StoredPiece> made;
+    made.reserve(notebook.pieces().size());
+    QList<QByteArray> parts;
+    parts.reserve(notebook.pieces().size() + 3);
+    parts.append(QByteArrayLiteral("\""));
+    book::NotebookText::Carry carry;
+    QString stored;
+    for (const QString &piece : notebook.pieces()) {
+        if (const auto found = known.constFind(piece.constData()); found != known.cend()) {
+            const StoredPiece &old = kept.at(*found);
+            if (old.piece.size() == piece.size() && old.from == carry) {
+                made.append(old);
+                parts.append(old.bytes);
+                carry = old.to;
+                continue;
+            }
+        }
+        StoredPiece fresh{piece, carry, {}, {}};
+        stored.resize(0);
+        book::NotebookText::appendStoredPart(piece, carry, stored);
+        fresh.bytes = storedBytes(stored);
+        fresh.to = carry;
+        parts.append(fresh.bytes);
+        made.append(std::move(fresh));
+    }
+    if (carry.high != 0)
+        parts.append(storedBytes(QStringView(&carry.high, 1)));
+    parts.append(QByteArrayLiteral("\"\r\n"));
+    kept = std::move(made);
+    return parts;
+}
+
+void DataFiles::beginPreparing()
+{
+    preparedPieces_ = 0;
+    preparedCarry_ = {};
+}
+
+bool DataFiles::prepareNotebook(const book::NotebookText &notebook, qsizetype budget)
+{
+    const QList<QString> &pieces = notebook.pieces();
+    QString stored;
+    while (preparedPieces_ >= 0 && preparedPieces_ < pieces.size() && budget > 0) {
+        const QString &piece = pieces.at(preparedPieces_++);
+        StoredPiece fresh{piece, preparedCarry_, {}, {}};
+        book::NotebookText::appendStoredPart(piece, preparedCarry_, stored);
+        fresh.bytes = storedBytes(stored);
+        fresh.to = preparedCarry_;
+        storedPieces_.append(std::move(fresh));
+        stored.resize(0);
+        budget -= piece.size();
+    }
+    if (preparedPieces_ >= pieces.size())
+        preparedPieces_ = -1;
+    return preparedPieces_ < 0;
+}
+
 QByteArray DataFiles::notizenBytes(const StoredData &data)
 {
-    if (data.notebook)
-        return notebookValue(*data.notebook);
+    if (data.notebook) {
+        QList<StoredPiece> none;
+        return notebookParts(*data.notebook, none).join();
+    }
     ValueWriter writer;
     writer.writeText(data.notiztext);
     return writer.bytes();
@@ -765,7 +895,7 @@ std::optional<SaveFailure> replaceWhole(const QString &path, const QByteArray &b
     const QFileInfo info(path);
     Writer writer(fileSystem, info.absolutePath());
     const QString fileName = info.fileName();
-    const Writer::Temporary temporary = writer.writeTemporary(fileName, bytes);
+    const Writer::Temporary temporary = writer.writeTemporary(fileName, {bytes});
     if (temporary.failure)
         return temporary.failure;
     if (const int error = writer.replace(temporary.name, fileName)) {

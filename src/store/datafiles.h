@@ -88,6 +88,12 @@ public:
     // the files that failed.
     QList<SaveFailure> save(const StoredData &data, FileSystem &fileSystem = FileSystem::system());
 
+    // The notebook's stored form made ahead of its save, so that the save finds its pieces made
+    // and only writes them: beginPreparing(), then prepareNotebook() with the same notebook until
+    // it returns true, about budget characters each time. A save of a notebook ends it.
+    void beginPreparing();
+    bool prepareNotebook(const book::NotebookText &notebook, qsizetype budget);
+
     // Finishes or undoes a replacement that was cut off. A whole commitRecord has its temporaries
     // renamed once each is found whole (its size and checksum), or already renamed; a record cut
     // off while it was written undoes the set (no rename had begun). Only the set's three files
@@ -124,14 +130,24 @@ private:
     struct Contents
     {
         qint64 size = 0;
-        QByteArray digest;
+        QByteArray digest; // made of parts only when a save of the same size asks
+        QList<QByteArray> parts;
     };
-    // A file's new bytes, to be written.
+    // A file's new bytes, to be written in their parts.
     struct Planned
     {
         QString fileName;
+        QList<QByteArray> parts;
+        qint64 size = 0;
+    };
+    // A piece of the notebook with its stored bytes, as made from the carry from the piece
+    // before; to, the carry to the next.
+    struct StoredPiece
+    {
+        QString piece;
+        book::NotebookText::Carry from;
         QByteArray bytes;
-        QByteArray digest;
+        book::NotebookText::Carry to;
     };
     struct Recovery
     {
@@ -142,11 +158,15 @@ private:
     };
 
     QString filePath(const QString &fileName) const;
-    bool holds(FileSystem &fileSystem, const QString &fileName, const QByteArray &bytes,
-               const QByteArray &digest) const;
+    bool holds(FileSystem &fileSystem, const QString &fileName, const QList<QByteArray> &parts,
+               qint64 size);
     Recovery recoverSet(FileSystem &fileSystem);
     std::optional<Planned> plan(FileSystem &fileSystem, const QString &fileName,
-                                QByteArray bytes) const;
+                                QList<QByteArray> parts);
+    // The notebook's file in parts: the pieces found in kept are not made again, and kept
+    // becomes the pieces of this notebook.
+    static QList<QByteArray> notebookParts(const book::NotebookText &notebook,
+                                           QList<StoredPiece> &kept);
     void replaceAlone(FileSystem &fileSystem, const Planned &file, QList<SaveFailure> &failures);
     void replaceSet(FileSystem &fileSystem, const QList<Planned> &set,
                     QList<SaveFailure> &failures);
@@ -154,6 +174,10 @@ private:
     QString directory_;
     QStringList unreadable_;
     QHash<QString, Contents> known_;
+    // The notebook's pieces as the last save made them, and those made ahead of the next.
+    QList<StoredPiece> storedPieces_;
+    qsizetype preparedPieces_ = -1; // of the notebook being prepared; -1 for none
+    book::NotebookText::Carry preparedCarry_;
 };
 
 // Writes a file the user named (a statement to keep) whole in place of path, the way the data

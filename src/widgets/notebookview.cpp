@@ -45,6 +45,7 @@ void NotebookView::setText(const QString &text)
     if (text.size() < largeText) {
         stopWaiting();
         fill(text);
+        emit textSet();
         return;
     }
     const bool watching = waiting_.has_value();
@@ -71,8 +72,10 @@ std::optional<QString> NotebookView::stopWaiting()
 
 void NotebookView::takeWaitingText()
 {
-    if (const std::optional<QString> text = stopWaiting())
+    if (const std::optional<QString> text = stopWaiting()) {
         fill(*text);
+        emit textSet();
+    }
 }
 
 void NotebookView::append(const QString &text)

@@ -31,6 +31,8 @@ public:
 signals:
     // The user or append() changed the text; setting the text is no change.
     void edited();
+    // The text given to setText() is in the editor: a large one once the first frame is out.
+    void textSet();
 
 public:
     // Texts from this size on wait for the first frame.

@@ -611,6 +611,7 @@ void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm_data()
 {
     QTest::addColumn<QString>("edited");
     QTest::addColumn<bool>("atExit");
+    QTest::addColumn<bool>("prepared");
     constexpr qsizetype piece = book::NotebookText::pieceSize;
     QString lines;
     while (lines.size() < 3 * piece)
@@ -619,12 +620,17 @@ void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm_data()
     // The pieces are split where they reach their size: these fall on the first split.
     const QString pair = QString(piece - 1, u'a') + u"\U0001F600b"_s + QChar(0xD800) + u"c"_s;
     const QString crlf = QString(piece - 1, u'a') + u"\r\n\"b\""_s;
-    for (const bool atExit : {false, true}) {
-        const QString when = atExit ? u", the exit's save"_s : u", in the background"_s;
-        QTest::addRow("quotes and the code page%s", qPrintable(when)) << quotes + lines << atExit;
+    // Prepared: made ahead, then the end of the first piece edited before the exit's save.
+    for (const auto &[atExit, prepared] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        const QString when = prepared ? u", prepared and edited"_s
+                             : atExit ? u", the exit's save"_s
+                                      : u", in the background"_s;
+        QTest::addRow("quotes and the code page%s", qPrintable(when))
+            << quotes + lines << atExit << prepared;
         QTest::addRow("a surrogate pair across two pieces%s", qPrintable(when))
-            << pair + lines << atExit;
-        QTest::addRow("CR LF across two pieces%s", qPrintable(when)) << crlf + lines << atExit;
+            << pair + lines << atExit << prepared;
+        QTest::addRow("CR LF across two pieces%s", qPrintable(when))
+            << crlf + lines << atExit << prepared;
     }
 }
 
@@ -634,8 +640,7 @@ void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm()
 {
     QFETCH(QString, edited);
     QFETCH(bool, atExit);
-    StoredData expected = sample(u"3"_s);
-    expected.notiztext = book::toStoredText(edited);
+    QFETCH(bool, prepared);
     StoredData handed = sample(u"3"_s);
     handed.notiztext.clear();
     handed.notebook = book::NotebookText(edited);
@@ -643,6 +648,15 @@ void ArchiveTest::theNotebookAsEditedIsStoredInItsStoredForm()
     TempDataDirectory dir;
     Archive archive(dir.path());
     archive.load();
+    if (prepared) {
+        archive.prepare(*handed.notebook);
+        archive.waitForIdle();
+        constexpr qsizetype end = book::NotebookText::pieceSize - 1;
+        handed.notebook->replace(end, 1, u"x");
+        edited.replace(end, 1, u'x');
+    }
+    StoredData expected = sample(u"3"_s);
+    expected.notiztext = book::toStoredText(edited);
     if (atExit) {
         QCOMPARE(archive.save(handed), QList<SaveFailure>());
     } else {

@@ -1,5 +1,7 @@
 #include "store/datafiles.h"
 
+#include "book/notebook.h"
+
 #include "support/failingfilesystem.h"
 #include "support/filebytes.h"
 #include "support/filesizelimit.h"
@@ -112,6 +114,8 @@ private slots:
     void notebookIsReadWhole_data();
     void notebookIsReadWhole();
     void garbageLoadsSoundlyAndSurvivesSaving();
+    void editedNotebookIsStoredWhole_data();
+    void editedNotebookIsStoredWhole();
 
     void saveCreatesMissingDirectory();
     void diskFullHalfWayLeavesOldFileWhole();
@@ -649,6 +653,39 @@ void DataFilesTest::directoryBelowARegularFileFailsEveryFile()
     }
     QCOMPARE(failed, DataFiles::fileNames());
     QCOMPARE(bytesOf(u"datei"_s), QByteArray("kein Ordner"));
+}
+
+void DataFilesTest::editedNotebookIsStoredWhole_data()
+{
+    // An edit at the end of the first piece, whose stored form the second piece's depends on.
+    constexpr qsizetype end = book::NotebookText::pieceSize - 1;
+    QString crThenLf = QString(3 * book::NotebookText::pieceSize, u'a');
+    crThenLf[end] = u'\r';
+    crThenLf[end + 1] = u'\n';
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("a CR LF across two pieces loses its CR") << crThenLf << end << u"ü"_s;
+    QTest::newRow("a LF after a CR across two pieces")
+        << QString(crThenLf).replace(end, 1, u'x') << end << u"\r"_s;
+    QTest::newRow("a line in the middle") << crThenLf << 2 * end << u"Anruf\n"_s;
+}
+
+void DataFilesTest::editedNotebookIsStoredWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, position);
+    QFETCH(QString, added);
+    DataFiles dataFiles = files();
+    StoredData data;
+    data.notebook = book::NotebookText(text);
+    QVERIFY(dataFiles.save(data).isEmpty());
+    // Saved again after an edit: the pieces the edit left are not made again.
+    data.notebook->replace(position, 1, added);
+    QVERIFY(dataFiles.save(data).isEmpty());
+    StoredData whole;
+    whole.notiztext = book::toStoredText(text.replace(position, 1, added));
+    QCOMPARE(bytesOf(DataFiles::notizen), DataFiles::notizenBytes(whole));
 }
 
 void DataFilesTest::retryWritesOnlyWhatFailed()
