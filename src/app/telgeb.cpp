@@ -433,10 +433,15 @@ void Telgeb::meterTick()
     const tariff::Meter &meter = session_.meter();
     if (meter.countedSecond() || units > 0) {
         ui_.aseku->setText(tariff::countdownText(session_.sek(), meter.zaehler()));
-        // The width of its text at its own height, in one step.
-        ui_.aseku->resize(ui_.aseku->sizeHint().width(), ui::tw(240));
-        ui_.balken->resize(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
-                           ui_.balken->height());
+        // The width of its text at its own height. A resize, even to the same size, makes Qt
+        // gather the window's opaque controls again, so only a new size is set.
+        const QSize countdown(ui_.aseku->sizeHint().width(), ui::tw(240));
+        if (countdown != ui_.aseku->size())
+            ui_.aseku->resize(countdown);
+        const QSize bar(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
+                        ui_.balken->height());
+        if (bar != ui_.balken->size())
+            ui_.balken->resize(bar);
     }
     showAmounts();
 }
