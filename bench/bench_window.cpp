@@ -20,8 +20,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -447,34 +450,50 @@ int fileWork()
 }
 
 // Bare Qt doing what a call shows: a window of the same size, a 50 ms tick that reads the time,
-// each second a countdown text and a bar, each unit (here every 12 s) two amounts, two lamps
-// that change places every 250 ms, and the date and the time of day each minute.
+// each second a countdown text over a bar that fills inside a framed box, each unit (here every
+// 12 s, shorter than any real one) two amounts, two lamps that change places every 250 ms, the
+// date and the time of day read and set every 250 ms, and the notebook with the focus, its caret
+// blinking at the end of the start line.
 class BareCall : public QWidget
 {
 public:
     BareCall()
     {
         resize(648, 488);
-        for (QLabel *label : {&countdown_, &amount_, &month_, &date_, &time_, &lamp1_, &lamp2_})
+        for (QLabel *label : {&amount_, &month_, &date_, &time_, &lamp1_, &lamp2_})
             label->setParent(this);
-        lit_ = QPixmap(16, 16);
+        lit_ = QPixmap(13, 11);
         lit_.fill(Qt::red);
-        dark_ = QPixmap(16, 16);
+        dark_ = QPixmap(13, 11);
         dark_.fill(Qt::darkRed);
-        lamp1_.move(300, 0);
-        lamp2_.move(300, 20);
-        bar_.setParent(this);
+        lamp1_.setGeometry(552, 112, 13, 11);
+        lamp2_.setGeometry(572, 112, 13, 11);
+        frame_.setParent(this);
+        frame_.setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame_.setAutoFillBackground(true);
+        frame_.setPalette(QPalette(Qt::black, Qt::red));
+        frame_.setGeometry(452, 154, 129, 32);
+        bar_.setParent(&frame_);
         bar_.setAutoFillBackground(true);
-        amount_.move(0, 40);
-        month_.move(0, 80);
-        date_.move(0, 120);
-        time_.move(200, 120);
+        bar_.setPalette(QPalette(Qt::black, Qt::white));
+        bar_.setGeometry(0, 0, 0, 33);
+        countdown_.setParent(&frame_);
+        countdown_.move(62, 7);
+        amount_.setGeometry(453, 185, 129, 32);
+        month_.setGeometry(453, 312, 129, 32);
+        date_.setGeometry(148, 14, 208, 37);
+        time_.setGeometry(380, 14, 98, 37);
+        notebook_.setParent(this);
+        notebook_.setGeometry(197, 121, 202, 223);
+        notebook_.setPlainText(QStringLiteral("Notizbuch\n\nStart: 04.1.27  15:07\n"));
+        notebook_.moveCursor(QTextCursor::End);
+        notebook_.setFocus();
         elapsed_.start();
         QObject::connect(&tick_, &QTimer::timeout, this, [this] { tick(); });
         QObject::connect(&clock_, &QTimer::timeout, this, [this] {
             const QDateTime now = QDateTime::currentDateTime();
-            date_.setText(QLocale().toString(now.date(), QStringLiteral("dd.MM.yy")));
-            time_.setText(QLocale().toString(now.time(), QStringLiteral("HH:mm")));
+            date_.setText(QLocale().toString(now.date(), QStringLiteral("dd.MM.   yyyy")));
+            time_.setText(QLocale().toString(now.time(), QStringLiteral("H:mm")));
             blink_ = !blink_;
             lamp1_.setPixmap(blink_ ? lit_ : dark_);
             lamp2_.setPixmap(blink_ ? dark_ : lit_);
@@ -490,45 +509,57 @@ private:
         if (second == shownSecond_)
             return;
         shownSecond_ = second;
-        const int left = 12 - int(second % 12);
-        countdown_.setText(QString::number(left) + QStringLiteral(" Sek."));
+        const int counted = int(second % 12);
+        countdown_.setText(QStringLiteral("noch: ") + QString::number(12 - counted) +
+                           QStringLiteral(" Sekunden"));
         countdown_.adjustSize();
-        bar_.setGeometry(0, 200, left * 20, 10);
-        if (left == 12) {
+        bar_.resize(128 * counted / 12, bar_.height());
+        if (counted == 0) {
             ++units_;
             amount_.setText(QLocale().toCurrencyString(units_ * 0.12, QStringLiteral("DM")));
             month_.setText(QLocale().toCurrencyString(units_ * 0.12 + 10, QStringLiteral("DM")));
         }
     }
 
+    // The frame before what it holds, which goes first.
+    QFrame frame_;
+    QWidget bar_;
     QLabel countdown_, amount_, month_, date_, time_, lamp1_, lamp2_;
     QPixmap lit_, dark_;
     bool blink_ = false;
-    QWidget bar_;
+    QPlainTextEdit notebook_;
     QTimer tick_, clock_;
     QElapsedTimer elapsed_;
     qint64 shownSecond_ = -1;
     int units_ = 0;
 };
 
-// CPU over seconds of wall time with the event loop running.
+// CPU over seconds of wall time with an event loop running. Not the application's loop: its
+// quit() closes every window, and the main window's close is "Beenden" with its last save.
 double cpuOver(int milliseconds)
 {
     const double before = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTimer::singleShot(milliseconds, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
     return (cpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
 }
 
 int runningCall()
 {
+    // Each side runs 3 s before it is measured, so that both are measured running: what is done
+    // once (the first paint of the call's frame, the start line's save, the first use of a
+    // font) is shown apart, as the call's start.
+    constexpr int settleMs = 3'000;
     double bare = 0;
     {
         BareCall b;
         b.show();
+        b.activateWindow();
         QCoreApplication::processEvents();
+        cpuOver(settleMs);
         bare = cpuOver(10'000);
     }
     const SystemClock clock;
@@ -536,13 +567,16 @@ int runningCall()
     TempDataDirectory empty;
     Telgeb w(clock, dialogs, empty.path());
     w.show();
+    w.activateWindow();
     QCoreApplication::processEvents();
     w.callButtonPressed();
+    const double start = cpuOver(settleMs);
     const double call = cpuOver(10'000);
-    std::printf("running call, 10 s each, CPU of one core\n");
+    std::printf("running call, 10 s each after %d s, CPU of one core\n", settleMs / 1000);
     std::printf("  bare Qt, same visible work %8.3f %%\n", 100.0 * bare);
     std::printf("  main window in a call      %8.3f %%  %.2fx  (goal <= 1.1x)\n", 100.0 * call,
                 call / bare);
+    std::printf("  the call's first %d s       %8.3f %%\n", settleMs / 1000, 100.0 * start);
     return 0;
 }
 

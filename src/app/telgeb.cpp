@@ -403,11 +403,26 @@ void Telgeb::removeEntry()
 void Telgeb::clockTick()
 {
     const QDateTime now = clock_.now();
-    const QString since = account::sinceDateText(session_.monat(), now.date());
-    if (since != ui_.mona->text())
-        ui_.mona->setText(since);
-    ui_.n5->setText(format::dateDisplay(now.date()));
-    ui_.n5b->setText(format::timeDisplay(now.time(), QLocale()));
+    const QDate today = now.date();
+    // The texts are made again only when what they show changed: four ticks a second, a new
+    // minute once a minute.
+    if (today != shownDate_ || session_.monat() != shownSinceMonat_) {
+        const QString since = account::sinceDateText(session_.monat(), today);
+        if (since != ui_.mona->text())
+            ui_.mona->setText(since);
+        shownSinceMonat_ = session_.monat();
+    }
+    if (today != shownDate_) {
+        ui_.n5->setText(format::dateDisplay(today));
+        shownDate_ = today;
+    }
+    const QLocale locale;
+    const int minute = now.time().hour() * 60 + now.time().minute();
+    if (minute != shownMinute_ || locale != shownLocale_) {
+        ui_.n5b->setText(format::timeDisplay(now.time(), locale));
+        shownMinute_ = minute;
+        shownLocale_ = locale;
+    }
     if (session_.gespraech()) {
         if (ui_.a12->showsPictureOf(*ui_.a9)) {
             lampeaus(ui_.a12);
@@ -427,10 +442,15 @@ void Telgeb::meterTick()
     const tariff::Meter &meter = session_.meter();
     if (meter.countedSecond() || units > 0) {
         ui_.aseku->setText(tariff::countdownText(session_.sek(), meter.zaehler()));
-        ui_.aseku->adjustSize();
-        ui_.aseku->resize(ui_.aseku->width(), ui::tw(240));
-        ui_.balken->resize(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
-                           ui_.balken->height());
+        // The width of its text at its own height. A resize, even to the same size, makes Qt
+        // gather the window's opaque controls again, so only a new size is set.
+        const QSize countdown(ui_.aseku->sizeHint().width(), ui::tw(240));
+        if (countdown != ui_.aseku->size())
+            ui_.aseku->resize(countdown);
+        const QSize bar(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
+                        ui_.balken->height());
+        if (bar != ui_.balken->size())
+            ui_.balken->resize(bar);
     }
     showAmounts();
 }

@@ -12,6 +12,7 @@
 #include "tariff/meter.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -136,4 +137,9 @@ private:
     format::AmountCache shownKosten_;     // n3
     format::AmountCache shownMonatgeb_;   // n4
     QString toldMonat_;                   // the month the planner was last told the charges of
+    // What the clock tick last showed in mona, n5 and n5b.
+    QString shownSinceMonat_;
+    QDate shownDate_;
+    int shownMinute_ = -1;
+    QLocale shownLocale_;
 };

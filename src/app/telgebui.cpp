@@ -73,6 +73,29 @@ ui::PictureButton *makeSmallButton(QWidget *parent, const QString &caption, QRec
     return new ui::PictureButton(parent, caption, label, look);
 }
 
+// A control on the window that fills itself with the window's own grey and lies over no other
+// control paints the same pixels as the window beneath it: it leaves them to the window. Qt
+// then need not cut it out of what the window paints; every resize of the bar in a call makes
+// it unite the window's opaque controls anew, and some twenty of them cost more than the rest
+// of the repaint. Near a control beneath, it keeps its fill: a pixel or two apart counts as
+// covering for a screen reader.
+void leaveGreyToWindow(QWidget *window)
+{
+    const QBrush windowBrush = window->palette().brush(window->backgroundRole());
+    const QList<QWidget *> children = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto child = children.begin(); child != children.end(); ++child) {
+        QWidget *control = *child;
+        if (!control->autoFillBackground() ||
+            control->palette().brush(control->backgroundRole()) != windowBrush)
+            continue;
+        const QRect near = control->geometry().adjusted(-2, -2, 2, 2);
+        if (std::none_of(children.begin(), child, [&near](const QWidget *beneath) {
+                return beneath->geometry().intersects(near);
+            }))
+            control->setAutoFillBackground(false);
+    }
+}
+
 } // namespace
 
 void TelgebUi::setupUi(QWidget *telgeb)
@@ -90,6 +113,7 @@ void TelgebUi::setupUi(QWidget *telgeb)
     setupLamps(telgeb);
     setupFooter(telgeb);
     announcer = new ui::Announcer(telgeb);
+    leaveGreyToWindow(telgeb);
 
     // Of the views only the one in front can be reached; the entry panel covers the small
     // buttons under the list while it is open.

@@ -67,8 +67,15 @@ bool Session::removeEntry(const QString &name)
 
 void Session::clockTick(const QDateTime &now)
 {
-    if (zone_ >= 1 && zone_ <= 4)
-        sek_ = tariff::sekFuer(now, zone_);
+    if (zone_ < 1 || zone_ > 4)
+        return;
+    // The tariff's periods begin on whole seconds: four ticks a second ask the same.
+    const UnitLengthAsked asked{zone_, now.date(), now.time().msecsSinceStartOfDay() / 1000};
+    if (asked != sekAsked_) {
+        sekAsked_ = asked;
+        sekAnswer_ = tariff::sekFuer(now, zone_);
+    }
+    sek_ = sekAnswer_;
 }
 
 std::optional<store::ClosedMonth> Session::advanceTo(QDate today)

@@ -121,6 +121,17 @@ private:
     QString display_;
     std::optional<Entry> shownEntry_; // the entry whose number display_ shows
     std::optional<Entry> called_;     // the entry called by the running or last call
+
+    // The last unit length the clock tick worked out, and for what.
+    struct UnitLengthAsked
+    {
+        int zone = 0;
+        QDate date;
+        int second = -1; // of the day
+        friend bool operator==(const UnitLengthAsked &, const UnitLengthAsked &) = default;
+    };
+    UnitLengthAsked sekAsked_;
+    int sekAnswer_ = 0;
 };
 
 } // namespace call

@@ -30,6 +30,7 @@ private slots:
     void logoShowsWelcomeText();
     void clockTick_data();
     void clockTick();
+    void laterTicksShowWhatChanged();
     void blinkingOnlyDuringACall();
     void windowIsCentred();
     void resizingMovesNothing();
@@ -260,6 +261,28 @@ void MainWindowTest::clockTick()
     QCOMPARE(w->ui().n5->text(), date);
     QCOMPARE(w->ui().n5b->text(), time);
     QCOMPARE(w->session().sek(), sek);
+}
+
+void MainWindowTest::laterTicksShowWhatChanged()
+{
+    Window w;
+    w.clock.wall = QDateTime(QDate(1996, 3, 5), QTime(10, 0, 0)); // Tuesday: City 90 s
+    w->clockTick();
+    w.clock.wall = w.clock.wall.addSecs(60);
+    w->clockTick();
+    QCOMPARE(w->ui().n5b->text(), QStringLiteral("10:01"));
+    // Abroad and back to City within the same second: the tick gives City's length again.
+    press(*w.w, 5);
+    w->countryChosen(20);
+    QVERIFY(w->session().sek() != 90);
+    press(*w.w, 1);
+    w->clockTick();
+    QCOMPARE(w->session().sek(), 90);
+    w.clock.wall = QDateTime(QDate(1996, 3, 6), QTime(18, 0, 0));
+    w->clockTick();
+    QCOMPARE(w->ui().n5->text(), QStringLiteral("06.03.   1996"));
+    QCOMPARE(w->ui().n5b->text(), QStringLiteral("18:00"));
+    QCOMPARE(w->session().sek(), 150);
 }
 
 void MainWindowTest::blinkingOnlyDuringACall()

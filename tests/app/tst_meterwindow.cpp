@@ -66,6 +66,7 @@ private slots:
     void periodChangeDuringACall();
     void unitLoweredUnderTheCountEndsAtTheNextTick();
     void displaysKeepTheLastTickBetweenCalls();
+    void countdownTakesTheWidthOfEachText();
 };
 
 void MeterWindowTest::eachUnitIsChargedAsItBegins_data()
@@ -242,6 +243,23 @@ void MeterWindowTest::unitLoweredUnderTheCountEndsAtTheNextTick()
     w.clock.advance(1000);
     w->meterTick();
     QCOMPARE(units(w), 3);
+}
+
+void MeterWindowTest::countdownTakesTheWidthOfEachText()
+{
+    Window w;
+    choose(w, 4, QDateTime(QDate(1996, 3, 29), QTime(10, 0))); // Friday, Fern: 12 s
+    startCall(w);
+    QList<int> widths;
+    for (int s = 0; s < 12; ++s) {
+        w.clock.advance(1000);
+        w->meterTick();
+        QCOMPARE(w->ui().aseku->width(),
+                 QFontMetrics(w->ui().aseku->font()).boundingRect(w->ui().aseku->text()).width());
+        widths << w->ui().aseku->width();
+    }
+    // Two digits and one, "Sekunden" and "Sekunde": the texts are not all as wide.
+    QVERIFY(QSet<int>(widths.begin(), widths.end()).size() > 1);
 }
 
 void MeterWindowTest::displaysKeepTheLastTickBetweenCalls()
