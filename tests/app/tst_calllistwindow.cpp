@@ -115,6 +115,7 @@ void CallListWindowTest::aRowForEveryCall()
     }
     w->clockTick();
     makeCall(w, 95);
+    w->beenden(); // once the archive's thread has written the row
 
     const QList<QStringList> rows = rowsOf(dir, store::CallList::fileName);
     QCOMPARE(rows.size(), 2);
@@ -194,6 +195,7 @@ void CallListWindowTest::aClosedMonthIsAppended()
     w.clock.wall = later;
     w->clockTick();
     QCOMPARE(w->session().monatgeb(), 0.0);
+    w->beenden(); // once the archive's thread has written the row
     const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0), (QStringList{u"Monat"_s, u"Gebuehren_DM"_s, u"Anrufe"_s}));
@@ -426,6 +428,7 @@ void CallListWindowTest::aTotalOfNoMonthIsKeptUnderItsText()
 
     QCOMPARE(w->session().monatgeb(), 0.0);
     QCOMPARE(w->session().monat(), u"3"_s);
+    w->beenden(); // once the archive's thread has written the row
     const QList<QStringList> rows = rowsOf(dir, store::MonthHistory::fileName);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1), (QStringList{monat, u"2,40"_s, QString()}));

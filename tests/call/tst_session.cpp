@@ -38,7 +38,8 @@ QList<call::Change> changesOf(const QSignalSpy &spy)
 }
 
 // The steps of the tests below, each a word or two: "zone 4", "Ausland", "country 20",
-// "show Anna", "store Anna 0999", "remove Anna", "clock" (a clock tick).
+// "show Anna", "store Anna 0999", "remove Anna", "clock" (a clock tick), "call" (one started
+// and ended).
 void run(call::Session &session, const QString &steps, const QDateTime &now)
 {
     for (const QString &step : steps.split(u", "_s, Qt::SkipEmptyParts)) {
@@ -56,7 +57,10 @@ void run(call::Session &session, const QString &steps, const QDateTime &now)
             session.removeEntry(step.mid(7));
         else if (step == u"clock"_s)
             session.clockTick(now);
-        else
+        else if (step == u"call"_s) {
+            session.start(now, 0);
+            session.end(now);
+        } else
             QFAIL(qPrintable(u"unknown step "_s + step));
     }
 }
@@ -172,6 +176,13 @@ void SessionTest::whoIsCalled_data()
     QTest::newRow("another entry stored after the look-up")
         << u"show Anna, store Berta 0402"_s << QStringList{{}, {}, u"Anna"_s, u"0301 / 12 34"_s};
     QTest::newRow("an entry without a number") << u"store Carl , show Carl"_s << nobody;
+    QTest::newRow("Anna called, then abroad during the call")
+        << u"show Anna | Ausland, country 20"_s
+        << QStringList{u"Belgien"_s, u"0032"_s, QString(), QString()};
+    // Who the last call named is no one for the next.
+    QTest::newRow("Anna called, then removed") << u"show Anna, call, remove Anna"_s << nobody;
+    QTest::newRow("Anna called, then a country's prefix shown in City")
+        << u"show Anna, call, Ausland, country 20, zone 1"_s << nobody;
 }
 
 void SessionTest::whoIsCalled()
@@ -181,8 +192,10 @@ void SessionTest::whoIsCalled()
     const QDateTime now = at("1996-03-06 10:00:00");
     call::Session session;
     session.restore(stored(), now);
-    run(session, steps, now);
+    // What comes after " | " happens during the call.
+    run(session, steps.section(u" | "_s, 0, 0), now);
     session.start(now, 0);
+    run(session, steps.section(u" | "_s, 1), now);
     // Whatever happens during the call, who was called was fixed at its start.
     session.removeEntry(u"Müller"_s);
     session.showEntry(u"Anna"_s);

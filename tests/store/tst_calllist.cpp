@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,34 @@ using namespace store;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Notes the file syncs and the directory syncs of an append, in order.
+class SyncLog : public FileSystem
+{
+public:
+    QStringList log;
+
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        const int fd = FileSystem::open(path, flags, mode);
+        if (fd >= 0 && (flags & O_DIRECTORY))
+            directories_.insert(fd);
+        return fd;
+    }
+    int fsync(int fd) override
+    {
+        log << (directories_.count(fd) ? u"directory"_s : u"file"_s);
+        return FileSystem::fsync(fd);
+    }
+    int close(int fd) override
+    {
+        directories_.erase(fd);
+        return FileSystem::close(fd);
+    }
+
+private:
+    std::set<int> directories_;
+};
 
 QDateTime at(const QString &text)
 {
@@ -118,6 +147,7 @@ private slots:
     void readerTolerance();
 
     void firstCallCreatesTheFileWithItsHeader();
+    void aNewFileIsSyncedIntoItsDirectory();
     void rowForEveryZone_data();
     void rowForEveryZone();
     void costEqualsTheEndLine_data();
@@ -233,6 +263,15 @@ void CallListTest::firstCallCreatesTheFileWithItsHeader()
 
     QCOMPARE(bytes(),
              fileStart + "2026-12-23 14:07:05;2026-12-23 14:10:19;194;Region 50;;;8;26;0,96;;\r\n");
+}
+
+void CallListTest::aNewFileIsSyncedIntoItsDirectory()
+{
+    // Until its directory is synced, a power cut may take the new file and its first call.
+    SyncLog fs;
+    QVERIFY(!list().append(callAt(u"1996-03-06 09:00:00"_s, 89, 1, 90), fs));
+    QVERIFY2(fs.log.lastIndexOf(u"directory"_s) > fs.log.lastIndexOf(u"file"_s),
+             qPrintable(fs.log.join(u", "_s)));
 }
 
 void CallListTest::rowForEveryZone_data()

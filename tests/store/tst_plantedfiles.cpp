@@ -86,6 +86,7 @@ private slots:
     void theStatementInASharedFolder();
     void aLinkIsNamedAndNotFollowed_data();
     void aLinkIsNamedAndNotFollowed();
+    void aLinkPutInPlaceLendsNoPermissions();
     void anotherUsersNoteIsNeitherShownNorRemoved();
 };
 
@@ -301,6 +302,35 @@ void PlantedFilesTest::aLinkIsNamedAndNotFollowed()
         QVERIFY(!QFileInfo::exists(target));
     else
         QCOMPARE(fileBytes(target), "alias ll='ls -l'\n"_ba);
+}
+
+void PlantedFilesTest::aLinkPutInPlaceLendsNoPermissions()
+{
+    // The new notebook replaces a link put there after the start, and takes nothing from what
+    // it points to: not the write permission for everyone of a file elsewhere.
+    QTemporaryDir home;
+    const QString target = QDir(home.path()).filePath(u"offen.txt"_s);
+    QVERIFY(writeFileBytes(target, "offen\n"));
+    QCOMPARE(::chmod(encoded(target).constData(), 0666), 0);
+    const QString data = QDir(home.path()).filePath(u"wendrak"_s);
+    QVERIFY(QDir().mkpath(data));
+    StoredData stored = phoneBook({u"Anna"_s}, u"3"_s);
+    QVERIFY(DataFiles(data).save(stored).isEmpty());
+
+    DataFiles files(data);
+    files.load();
+    const QString link = QDir(data).filePath(DataFiles::notizen);
+    QVERIFY(QFile::remove(link));
+    QCOMPARE(::symlink(encoded(target).constData(), encoded(link).constData()), 0);
+    stored.notiztext += u"neu\r\n"_s;
+    const mode_t mask = ::umask(022);
+    const QList<SaveFailure> failures = files.save(stored);
+    ::umask(mask);
+
+    QVERIFY(failures.isEmpty());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(statusOf(link).st_mode & 07777, mode_t(0644));
+    QCOMPARE(fileBytes(target), "offen\n"_ba);
 }
 
 void PlantedFilesTest::anotherUsersNoteIsNeitherShownNorRemoved()
