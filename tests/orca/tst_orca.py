@@ -171,7 +171,7 @@ def call(user, session, country):
 
     # Back on the call button: the running call is told with it.
     said = user.go_to("Auflegen", key="Tab")
-    check(re.search(r"Gespräch läuft seit \d{1,2}:\d\d Uhr, \d+,\d\d DM, noch: \d+ Sekunden",
+    check(re.search(r"Gespräch läuft seit \d{1,2}:\d\d Uhr, \d+,\d\d DM, noch: \d+ Sekunden?",
                     said), "the call button does not tell the running call", said)
 
     # Twelve seconds of a running call with nothing done: nothing is said.
