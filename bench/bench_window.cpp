@@ -451,14 +451,14 @@ int fileWork()
 }
 
 // Bare Qt doing what a call shows: a window of the same size, a 50 ms tick that reads the time,
-// each second a countdown text over a bar that fills inside a framed box, each unit (here every
-// 12 s, shorter than any real one) two amounts, two lamps that change places every 250 ms, the
-// date and the time of day read and set every 250 ms, and the notebook with the focus, its caret
-// blinking at the end of the start line.
+// each second a countdown text over a bar that fills inside a framed box, each unit (as long as
+// the window's) two amounts, two lamps that change places every 250 ms, the date and the time of
+// day read and set every 250 ms, and the notebook with the focus, its caret blinking at the end
+// of the start line.
 class BareCall : public QWidget
 {
 public:
-    BareCall()
+    explicit BareCall(int unitSeconds) : unitSeconds_(unitSeconds)
     {
         resize(648, 488);
         for (QLabel *label : {&amount_, &month_, &date_, &time_, &lamp1_, &lamp2_})
@@ -525,11 +525,11 @@ private:
         if (second == shownSecond_)
             return;
         shownSecond_ = second;
-        const int counted = int(second % 12);
-        countdown_.setText(QStringLiteral("noch: ") + QString::number(12 - counted) +
+        const int counted = int(second % unitSeconds_);
+        countdown_.setText(QStringLiteral("noch: ") + QString::number(unitSeconds_ - counted) +
                            QStringLiteral(" Sekunden"));
         countdown_.adjustSize();
-        bar_.resize(128 * counted / 12, bar_.height());
+        bar_.resize(128 * counted / unitSeconds_, bar_.height());
         if (counted == 0) {
             ++units_;
             amount_.setText(QLocale().toCurrencyString(units_ * 0.12, QStringLiteral("DM")));
@@ -546,6 +546,7 @@ private:
     QPlainTextEdit notebook_;
     QTimer tick_, clock_;
     QElapsedTimer elapsed_;
+    int unitSeconds_;
     qint64 pausedAt_ = -1, pausedMs_ = 0;
     qint64 shownSecond_ = -1;
     int units_ = 0;
@@ -632,19 +633,25 @@ int runningCall()
     constexpr int settleMs = 3'000;
     constexpr int rounds = 5;
     constexpr int turnMs = 4'000;
-    BareCall bare;
+    PausableClock clock;
+    RecordingDialogs dialogs;
+    TempDataDirectory empty;
+    Telgeb w(clock, dialogs, empty.path());
+    w.ui().zeit1->stop();
+    // Fern, the zone of the shortest units: the turns see units charged, the window's most work
+    // in a call, and the bare copy charges at the same pace.
+    w.zoneButtonPressed(4);
+    w.clockTick();
+    w.show();
+    BareCall bare(w.session().sek());
     bare.show();
     bare.activateWindow();
     QCoreApplication::processEvents();
     cpuOver(settleMs);
     bare.pause();
 
-    PausableClock clock;
-    RecordingDialogs dialogs;
-    TempDataDirectory empty;
-    Telgeb w(clock, dialogs, empty.path());
-    w.show();
     w.activateWindow();
+    w.ui().zeit1->start();
     QCoreApplication::processEvents();
     w.callButtonPressed();
     const double start = cpuOver(settleMs);
@@ -668,8 +675,9 @@ int runningCall()
         ratios.push_back(c / b);
     }
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("running call, %d rounds of %d s each side after %d s, CPU of one core\n", rounds,
-                turnMs / 1000, settleMs / 1000);
+    std::printf("running call in units of %d s, %d rounds of %d s each side after %d s, CPU of "
+                "one core\n",
+                w.session().sek(), rounds, turnMs / 1000, settleMs / 1000);
     std::printf("  bare Qt, same visible work %8.3f %%  (median)\n", 100.0 * median(bareCpu));
     std::printf("  main window in a call      %8.3f %%  (median)\n", 100.0 * median(windowCpu));
     std::printf("  ratio of a round           %8.2fx median, %.2fx to %.2fx  (goal <= 1.1x)\n",
