@@ -1,7 +1,8 @@
 // Start-up and tick costs of the main window, each against a baseline measured in the same run.
 //
 //   bench_window            start-up, clock tick, metering tick
-//   bench_window --call     the process's CPU use over 10 s of a running call with real timers
+//   bench_window --call     the process's CPU use in a running call with real timers, in turns
+//                           with bare Qt doing the same visible work
 //   bench_window --files    the window's time on a call's end, a new month total and a month's
 //   close
 //   bench_window --notebook call start and end with a 100 MB notebook, window thread
@@ -450,14 +451,14 @@ int fileWork()
 }
 
 // Bare Qt doing what a call shows: a window of the same size, a 50 ms tick that reads the time,
-// each second a countdown text over a bar that fills inside a framed box, each unit (here every
-// 12 s, shorter than any real one) two amounts, two lamps that change places every 250 ms, the
-// date and the time of day read and set every 250 ms, and the notebook with the focus, its caret
-// blinking at the end of the start line.
+// each second a countdown text over a bar that fills inside a framed box, each unit (as long as
+// the window's) two amounts, two lamps that change places every 250 ms, the date and the time of
+// day read and set every 250 ms, and the notebook with the focus, its caret blinking at the end
+// of the start line.
 class BareCall : public QWidget
 {
 public:
-    BareCall()
+    explicit BareCall(int unitSeconds) : unitSeconds_(unitSeconds)
     {
         resize(648, 488);
         for (QLabel *label : {&amount_, &month_, &date_, &time_, &lamp1_, &lamp2_})
@@ -498,6 +499,21 @@ public:
             lamp1_.setPixmap(blink_ ? lit_ : dark_);
             lamp2_.setPixmap(blink_ ? dark_ : lit_);
         });
+        resume();
+    }
+
+    // Stands still while the other side is measured: no timer runs, and its seconds go on
+    // where they stopped.
+    void pause()
+    {
+        tick_.stop();
+        clock_.stop();
+        pausedAt_ = elapsed_.elapsed();
+    }
+    void resume()
+    {
+        if (pausedAt_ >= 0)
+            pausedMs_ += elapsed_.elapsed() - pausedAt_;
         tick_.start(50);
         clock_.start(250);
     }
@@ -505,15 +521,15 @@ public:
 private:
     void tick()
     {
-        const qint64 second = elapsed_.elapsed() / 1000;
+        const qint64 second = (elapsed_.elapsed() - pausedMs_) / 1000;
         if (second == shownSecond_)
             return;
         shownSecond_ = second;
-        const int counted = int(second % 12);
-        countdown_.setText(QStringLiteral("noch: ") + QString::number(12 - counted) +
+        const int counted = int(second % unitSeconds_);
+        countdown_.setText(QStringLiteral("noch: ") + QString::number(unitSeconds_ - counted) +
                            QStringLiteral(" Sekunden"));
         countdown_.adjustSize();
-        bar_.resize(128 * counted / 12, bar_.height());
+        bar_.resize(128 * counted / unitSeconds_, bar_.height());
         if (counted == 0) {
             ++units_;
             amount_.setText(QLocale().toCurrencyString(units_ * 0.12, QStringLiteral("DM")));
@@ -530,6 +546,8 @@ private:
     QPlainTextEdit notebook_;
     QTimer tick_, clock_;
     QElapsedTimer elapsed_;
+    int unitSeconds_;
+    qint64 pausedAt_ = -1, pausedMs_ = 0;
     qint64 shownSecond_ = -1;
     int units_ = 0;
 };
@@ -547,35 +565,123 @@ double cpuOver(int milliseconds)
     return (cpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
 }
 
+// The system's time, whose steady part stands still while the window is paused, so that its
+// call runs on where it stopped.
+class PausableClock final : public Clock
+{
+public:
+    QDateTime now() const override { return system_.now(); }
+    qint64 elapsedMs() const override
+    {
+        return (pausedAt_ >= 0 ? pausedAt_ : system_.elapsedMs()) - pausedMs_;
+    }
+    void pause() { pausedAt_ = system_.elapsedMs(); }
+    void resume()
+    {
+        pausedMs_ += system_.elapsedMs() - pausedAt_;
+        pausedAt_ = -1;
+    }
+
+private:
+    SystemClock system_;
+    qint64 pausedAt_ = -1, pausedMs_ = 0;
+};
+
+// One side's turn: made the active window, so that its notebook's caret blinks, run a second
+// for what the switch costs once (the other window's caret stops, colours of an inactive
+// window), then measured. Each side's measured time in a function of its own, so that the
+// inclusive costs of a profile (callgrind) tell the sides apart as instructions.
+[[gnu::noipa]] double bareMeasured(int milliseconds)
+{
+    return cpuOver(milliseconds);
+}
+[[gnu::noipa]] double windowMeasured(int milliseconds)
+{
+    return cpuOver(milliseconds);
+}
+double bareTurn(BareCall &bare, int measuredMs)
+{
+    bare.resume();
+    bare.activateWindow();
+    cpuOver(1'000);
+    const double cpu = bareMeasured(measuredMs);
+    bare.pause();
+    return cpu;
+}
+double windowTurn(Telgeb &w, PausableClock &clock, int measuredMs)
+{
+    clock.resume();
+    w.ui().zeit1->start();
+    w.ui().zeit2->start();
+    w.activateWindow();
+    cpuOver(1'000);
+    const double cpu = windowMeasured(measuredMs);
+    w.ui().zeit1->stop();
+    w.ui().zeit2->stop();
+    clock.pause();
+    return cpu;
+}
+
+// Both windows live in the process at once and take turns, the one not measured standing still:
+// the machine's load then changes both sides' figures alike, and the rounds' ratios show how
+// far one figure can be trusted.
 int runningCall()
 {
     // Each side runs 3 s before it is measured, so that both are measured running: what is done
     // once (the first paint of the call's frame, the start line's save, the first use of a
     // font) is shown apart, as the call's start.
     constexpr int settleMs = 3'000;
-    double bare = 0;
-    {
-        BareCall b;
-        b.show();
-        b.activateWindow();
-        QCoreApplication::processEvents();
-        cpuOver(settleMs);
-        bare = cpuOver(10'000);
-    }
-    const SystemClock clock;
+    constexpr int rounds = 5;
+    constexpr int turnMs = 4'000;
+    PausableClock clock;
     RecordingDialogs dialogs;
     TempDataDirectory empty;
     Telgeb w(clock, dialogs, empty.path());
+    w.ui().zeit1->stop();
+    // Fern, the zone of the shortest units: the turns see units charged, the window's most work
+    // in a call, and the bare copy charges at the same pace.
+    w.zoneButtonPressed(4);
+    w.clockTick();
     w.show();
+    BareCall bare(w.session().sek());
+    bare.show();
+    bare.activateWindow();
+    QCoreApplication::processEvents();
+    cpuOver(settleMs);
+    bare.pause();
+
     w.activateWindow();
+    w.ui().zeit1->start();
     QCoreApplication::processEvents();
     w.callButtonPressed();
     const double start = cpuOver(settleMs);
-    const double call = cpuOver(10'000);
-    std::printf("running call, 10 s each after %d s, CPU of one core\n", settleMs / 1000);
-    std::printf("  bare Qt, same visible work %8.3f %%\n", 100.0 * bare);
-    std::printf("  main window in a call      %8.3f %%  %.2fx  (goal <= 1.1x)\n", 100.0 * call,
-                call / bare);
+    w.ui().zeit1->stop();
+    w.ui().zeit2->stop();
+    clock.pause();
+
+    std::vector<double> bareCpu, windowCpu, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        // Which side goes first changes, so that a load growing through a round favours neither.
+        double b = 0, c = 0;
+        if (round % 2 == 0) {
+            b = bareTurn(bare, turnMs);
+            c = windowTurn(w, clock, turnMs);
+        } else {
+            c = windowTurn(w, clock, turnMs);
+            b = bareTurn(bare, turnMs);
+        }
+        bareCpu.push_back(b);
+        windowCpu.push_back(c);
+        ratios.push_back(c / b);
+    }
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("running call in units of %d s, %d rounds of %d s each side after %d s, CPU of "
+                "one core\n",
+                w.session().sek(), rounds, turnMs / 1000, settleMs / 1000);
+    std::printf("  bare Qt, same visible work %8.3f %%  (median)\n", 100.0 * median(bareCpu));
+    std::printf("  main window in a call      %8.3f %%  (median)\n", 100.0 * median(windowCpu));
+    std::printf("  ratio of a round           %8.2fx median, %.2fx to %.2fx  (goal <= 1.1x)\n",
+                median(ratios), *low, *high);
     std::printf("  the call's first %d s       %8.3f %%\n", settleMs / 1000, 100.0 * start);
     return 0;
 }

@@ -19,7 +19,7 @@ if [ -x "$build/bench/bench_store" ]; then
     "$build/bench/bench_store" --notebook
 fi
 if [ -x "$build/bench/bench_window" ]; then
-    echo "== bench_window --call (10 s)"
+    echo "== bench_window --call (five rounds of turns with bare Qt)"
     "$build/bench/bench_window" --call
     echo "== bench_window --autosave"
     "$build/bench/bench_window" --autosave

@@ -441,10 +441,11 @@ void Telgeb::meterTick()
     const int units = session_.tick(clock_.elapsedMs());
     const tariff::Meter &meter = session_.meter();
     if (meter.countedSecond() || units > 0) {
-        ui_.aseku->setText(tariff::countdownText(session_.sek(), meter.zaehler()));
+        const QString countdownText = tariff::countdownText(session_.sek(), meter.zaehler());
+        ui_.aseku->setText(countdownText);
         // The width of its text at its own height. A resize, even to the same size, makes Qt
         // gather the window's opaque controls again, so only a new size is set.
-        const QSize countdown(ui_.aseku->sizeHint().width(), ui::tw(240));
+        const QSize countdown(countdownWidth(countdownText), ui::tw(240));
         if (countdown != ui_.aseku->size())
             ui_.aseku->resize(countdown);
         const QSize bar(ui::tw(tariff::barWidthTwips(session_.sek(), meter.zaehler())),
@@ -453,6 +454,20 @@ void Telgeb::meterTick()
             ui_.balken->resize(bar);
     }
     showAmounts();
+}
+
+int Telgeb::countdownWidth(const QString &text)
+{
+    // Measuring a text lays it out anew, most of a metering tick's work; a call shows the same
+    // texts unit after unit, so each is measured once in the font it is shown in.
+    if (ui_.aseku->font() != countdownFont_) {
+        countdownWidths_.clear();
+        countdownFont_ = ui_.aseku->font();
+    }
+    auto width = countdownWidths_.constFind(text);
+    if (width == countdownWidths_.cend())
+        width = countdownWidths_.insert(text, ui_.aseku->sizeHint().width());
+    return *width;
 }
 
 void Telgeb::showAmounts()

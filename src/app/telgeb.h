@@ -12,6 +12,8 @@
 #include "tariff/meter.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
@@ -105,6 +107,7 @@ private:
     void lightOnly(int lit, std::initializer_list<int> darkened);
     void showNotebookWithCaretAtEnd();
     void showAmounts();
+    int countdownWidth(const QString &text);
     QString callDescription() const;
     QString shownNumberDescription() const;
     void endCall();
@@ -142,4 +145,7 @@ private:
     QDate shownDate_;
     int shownMinute_ = -1;
     QLocale shownLocale_;
+    // The width of each countdown text shown, in the font it was measured in.
+    QHash<QString, int> countdownWidths_;
+    QFont countdownFont_;
 };

@@ -73,12 +73,29 @@ ui::PictureButton *makeSmallButton(QWidget *parent, const QString &caption, QRec
     return new ui::PictureButton(parent, caption, label, look);
 }
 
-// A control on the window that fills itself with the window's own grey and lies over no other
-// control paints the same pixels as the window beneath it: it leaves them to the window. Qt
-// then need not cut it out of what the window paints; every resize of the bar in a call makes
-// it unite the window's opaque controls anew, and some twenty of them cost more than the rest
-// of the repaint. Near a control beneath, it keeps its fill: a pixel or two apart counts as
-// covering for a screen reader.
+// Whether the control paints no pixel of its own within area, in its parent's coordinates: a
+// panel without fill or frame whose picture and controls lie elsewhere. Of other controls it is
+// not known.
+bool paintsNothingIn(const QWidget *control, const QRect &area)
+{
+    const auto *panel = qobject_cast<const ui::Panel *>(control);
+    if (!panel || panel->autoFillBackground() || panel->frameWidth() != 0)
+        return false;
+    const QRect local = area.translated(-panel->pos());
+    if (QRectF(QPointF(0, 0), panel->picture().deviceIndependentSize()).intersects(local))
+        return false;
+    const QList<QWidget *> inside = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(inside.begin(), inside.end(), [&local](const QWidget *control) {
+        return control->geometry().intersects(local);
+    });
+}
+
+// A control on the window that fills itself with the window's own grey, where nothing beneath
+// it shows but that grey, paints the same pixels as the window beneath it: it leaves them to
+// the window. Qt then need not cut it out of what the window paints; every resize of the bar in
+// a call makes it unite the window's opaque controls anew, and some twenty of them cost more
+// than the rest of the repaint. A control that lies within a pixel or two of it keeps its fill:
+// to a screen reader it covers that one.
 void leaveGreyToWindow(QWidget *window)
 {
     const QBrush windowBrush = window->palette().brush(window->backgroundRole());
@@ -88,9 +105,12 @@ void leaveGreyToWindow(QWidget *window)
         if (!control->autoFillBackground() ||
             control->palette().brush(control->backgroundRole()) != windowBrush)
             continue;
-        const QRect near = control->geometry().adjusted(-2, -2, 2, 2);
-        if (std::none_of(children.begin(), child, [&near](const QWidget *beneath) {
-                return beneath->geometry().intersects(near);
+        const QRect area = control->geometry();
+        const QRect near = area.adjusted(-2, -2, 2, 2);
+        if (std::none_of(children.begin(), child, [&](const QWidget *beneath) {
+                const QRect under = beneath->geometry();
+                return near.contains(under) || (!beneath->isWindow() && under.intersects(area) &&
+                                                !paintsNothingIn(beneath, under & area));
             }))
             control->setAutoFillBackground(false);
     }
@@ -113,7 +133,6 @@ void TelgebUi::setupUi(QWidget *telgeb)
     setupLamps(telgeb);
     setupFooter(telgeb);
     announcer = new ui::Announcer(telgeb);
-    leaveGreyToWindow(telgeb);
 
     // Of the views only the one in front can be reached; the entry panel covers the small
     // buttons under the list while it is open.
@@ -452,4 +471,6 @@ void TelgebUi::copySharedPictures()
     button(8)->setPicture(button(1)->picture());
     for (int i : {5, 6, 7})
         button(i)->setPicture(button(4)->picture());
+    // Which grey fills the window can take over depends on the faces, all in place now.
+    leaveGreyToWindow(bild15->parentWidget());
 }

@@ -99,7 +99,8 @@ struct TelgebUi
 
     // Every control in its place, in stacking order, and the Tab order.
     void setupUi(QWidget *telgeb);
-    // The window design holds each repeated picture once; start-up hands out the copies.
+    // The window design holds each repeated picture once; start-up hands out the copies, and
+    // leaves the grey to the window where a control's fill would paint it again.
     void copySharedPictures();
 
 private:

@@ -251,7 +251,13 @@ void MeterWindowTest::countdownTakesTheWidthOfEachText()
     choose(w, 4, QDateTime(QDate(1996, 3, 29), QTime(10, 0))); // Friday, Fern: 12 s
     startCall(w);
     QList<int> widths;
-    for (int s = 0; s < 12; ++s) {
+    // The second unit shows the same texts again, the third in a bold font.
+    for (int s = 0; s < 36; ++s) {
+        if (s == 24) {
+            QFont bold = w->ui().aseku->font();
+            bold.setBold(true);
+            w->ui().aseku->setFont(bold);
+        }
         w.clock.advance(1000);
         w->meterTick();
         QCOMPARE(w->ui().aseku->width(),
