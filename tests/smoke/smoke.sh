@@ -14,9 +14,8 @@ set -euo pipefail
 
 binary=${1:?usage: smoke.sh <wendrak binary>}
 [ -x "$binary" ] || { echo "FAIL: no program at $binary" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+require_tools Xvfb xdotool xwininfo
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -31,19 +30,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work/wendrak.log" "$work/xvfb.log"; do
-        if [ -s "$log" ]; then
-            echo "--- $(basename "$log"):" >&2
-            tail -n 20 "$log" >&2
-        fi
-    done
-    exit 1
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
 screen_w=1024
 screen_h=768

@@ -1,6 +1,30 @@
 # Sourced by the test scripts that run the built program: polling for what it does, an X server
 # of the run's own and the per-user directories below the run's work directory, $work.
 
+# Ends the run unless every tool named is on the PATH.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+    done
+}
+
+# Ends the run with what the program and the X server said last; a script with logs of its own
+# defines its fail before it sources this file.
+if ! declare -F fail >/dev/null; then
+    fail() {
+        echo "FAIL: $*" >&2
+        local log
+        for log in "$work/wendrak.log" "$work/xvfb.log"; do
+            if [ -s "$log" ]; then
+                echo "--- $(basename "$log"):" >&2
+                tail -n 20 "$log" >&2
+            fi
+        done
+        exit 1
+    }
+fi
+
 # Polls a command every 0.05 s until it succeeds; gives up after the given seconds.
 poll() {
     local tries=$(($1 * 20))
